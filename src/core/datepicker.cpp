@@ -1,9 +1,11 @@
 #include "core/datepicker.h"
 
 #include "core/formbase.h"
+#include "core/formruntime.h"
 #include "core/helpers.h"
 #include "core/value.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
@@ -94,7 +96,18 @@ bool DatePicker::eventFilter(QObject *watched, QEvent *event)
     // The year box has the focus while it is open. It closes by hiding itself (Esc, a resize),
     // which would pass the focus on to the window's next control; the focus goes back to the box
     // served instead.
+    //
+    // Enter and Tab there are the year box's, never the window's (the window would take them as
+    // the picker's own: Enter dropped, Tab on to its next control): both take the typed year, as
+    // the box's own Enter does, and it closes. This filter, installed on the application while
+    // the box has the focus, sees its keys before the window runtime does.
     if (watched == yearBox_) {
+        auto *year = qobject_cast<QAbstractSpinBox *>(yearBox_);
+        if (year && event->type() == QEvent::KeyPress && FormRuntime::isEnterOrTab(static_cast<QKeyEvent *>(event))) {
+            year->interpretText();
+            emit year->editingFinished();  // the calendar shows the year's month and hides the box
+            return true;
+        }
         if (event->type() == QEvent::FocusIn)
             qApp->installEventFilter(this);  // ahead of the calendar's own filter of presses
         else if (event->type() == QEvent::FocusOut)

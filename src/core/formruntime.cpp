@@ -150,7 +150,9 @@ QWidget *wheelChangedBox(QWidget *w)
     return nullptr;
 }
 
-bool isEnterOrTab(const QKeyEvent *e)
+}  // namespace
+
+bool FormRuntime::isEnterOrTab(const QKeyEvent *e)
 {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -164,8 +166,6 @@ bool isEnterOrTab(const QKeyEvent *e)
         return false;
     }
 }
-
-}  // namespace
 
 FormRuntime &FormRuntime::instance()
 {

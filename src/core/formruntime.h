@@ -42,6 +42,9 @@ public:
     // Marks a combo box as one whose list opens when it gets the focus, and asks for the mark.
     static void setDropDownOnFocus(QComboBox *box, bool on);
     static bool dropsDownOnFocus(const QWidget *w);
+    // Enter (either key) or Tab (either way) without Ctrl, Alt or Meta: the keys that close a
+    // pop-up and then act as the window's.
+    static bool isEnterOrTab(const QKeyEvent *e);
 
     // The form that was active last (message boxes, pickers and pop-ups are no forms).
     QPointer<Form> lastActive;

@@ -251,39 +251,55 @@ TEST_F(DatePickerTest, AClickedDayGoesIntoTheBoxAndTheFocusMovesOn)
 
 // The picker's year box takes the focus while it is open. A click on another box closes it and
 // gives that box the focus; Esc or a click on no control, the picker included, gives the focus
-// back to the box the picker serves. Either way what is typed next goes into a box.
+// back to the box the picker serves. Enter (either key) and Tab (either way) take the typed year,
+// the picker staying open on its month, and give the focus back to that box as Esc does. Either
+// way what is typed next goes into a box.
 TEST_F(DatePickerTest, LeavingTheYearBoxLeavesTheFocusInABox)
 {
     struct Case {
         const char *what;
-        QPoint at;  // where the click goes; none: Esc
+        QPoint at;  // where the click goes; none: the key
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
         QLineEdit *focused;
         bool shown;
+        int year;  // shown once the year box is left (0: not looked at)
     };
     const auto middle = [this](QWidget *w) { return w->mapTo(f, w->rect().center()); };
     const Case cases[] = {
-        {"another box", middle(f->txtCOND[0]), f->txtCOND[0], false},
-        {"another date box", middle(f->txtCOND[3]), f->txtCOND[3], true},
-        {"the picker's days", middle(f->txtCOND[2]), f->txtCOND[1], true},  // box 2 lies under it
-        {"no control", QPoint(600, 300), f->txtCOND[1], true},
-        {"Esc", QPoint(), f->txtCOND[1], true},
+        {"another box", middle(f->txtCOND[0]), Qt::Key_unknown, {}, f->txtCOND[0], false, 0},
+        {"another date box", middle(f->txtCOND[3]), Qt::Key_unknown, {}, f->txtCOND[3], true, 2008},
+        {"the picker's days", middle(f->txtCOND[2]), Qt::Key_unknown, {}, f->txtCOND[1], true, 2031},  // box 2 lies under it
+        {"no control", QPoint(600, 300), Qt::Key_unknown, {}, f->txtCOND[1], true, 2031},
+        {"Esc", QPoint(), Qt::Key_Escape, {}, f->txtCOND[1], true, 2008},
+        {"Return", QPoint(), Qt::Key_Return, {}, f->txtCOND[1], true, 2031},
+        {"Enter", QPoint(), Qt::Key_Enter, Qt::KeypadModifier, f->txtCOND[1], true, 2031},
+        {"Tab", QPoint(), Qt::Key_Tab, {}, f->txtCOND[1], true, 2031},
+        {"Backtab", QPoint(), Qt::Key_Backtab, Qt::ShiftModifier, f->txtCOND[1], true, 2031},
     };
     for (const Case &c : cases) {
         f->txtCOND[0]->clear();
         for (int i : {1, 2, 3})
             f->txtCOND[static_cast<std::size_t>(i)]->setText(QStringLiteral("2008/01/02"));
+        hbtest::click(f->txtCOND[0]);  // the picker closes, to open again on the box's date
         f->validated.clear();
         hbtest::click(f->txtCOND[1]);
+        ASSERT_EQ(cal()->yearShown(), 2008) << c.what;
         hbtest::click(cal()->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton")));
         ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qt_calendar_yearedit")) << c.what;
+        hbtest::strike("2031");
         if (c.at.isNull()) {
-            hbtest::strike(Qt::Key_Escape);
+            hbtest::strike(c.key, c.mods);
         } else {
             QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, c.at);
             settle();
         }
         EXPECT_EQ(QApplication::focusWidget(), c.focused) << c.what;
         EXPECT_EQ(cal()->isVisible(), c.shown) << c.what;
+        if (c.year) {
+            EXPECT_EQ(cal()->yearShown(), c.year) << c.what;
+            EXPECT_EQ(cal()->monthShown(), 1) << c.what;
+        }
         EXPECT_EQ(f->txtCOND[1]->text(), QStringLiteral("2008/01/02")) << c.what << ": no day picked";
         EXPECT_EQ(f->validated.count(QStringLiteral("txtCOND_1")), 1) << c.what << ": the box left, once";
         hbtest::strike("7");

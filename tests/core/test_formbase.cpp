@@ -767,6 +767,24 @@ TEST_F(FormDropDown, ACompositionShownAtAClickGoesIntoTheBoxLeftOnce)
     im.compose("たね");
     im.commitWord("たね");
     EXPECT_EQ(note->text(), "たねたね") << "converted again at once";
+
+    // A word the engine commits with the Tab that follows it at once (so within the same event, and
+    // no composition is left for the daemon to send again): whatever comes next in the box the Tab
+    // moves to goes in, the same word too.
+    note->clear();
+    settle();
+    ASSERT_TRUE(tabIntoCrop());
+    im.compose("たね");
+    im.commitWord("たね");
+    hbtest::strike(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), note);
+    EXPECT_EQ(crop->currentText(), "たね");
+    hbtest::strike("x");
+    im.compose("だいこん");
+    im.commitWord("大根");
+    im.compose("たね");
+    im.commitWord("たね");
+    EXPECT_EQ(note->text(), "x大根たね") << "the same word, after other keys and words";
 }
 
 // A click held as a hand holds it, into a box whose list its focus opens: the list opens while
