@@ -1,5 +1,6 @@
 // The date picker of every window with date boxes stays whole inside its window, at the design
-// size and maximised, and never covers the box it hangs under; Esc closes it, keeping the input.
+// size and maximised, and never covers the box it hangs under; Enter and Tab in its year box take
+// the year and give the focus back to the box; Esc closes it, keeping the input.
 
 #include "app/appwindows.h"
 #include "bookkeeping/frmledgeinput.h"
@@ -109,6 +110,29 @@ TEST_F(PickersInWindows, HangsWholeInsideEveryWindowAtDesignSizeAndMaximised)
                                                 .arg(f.objectName(), maximised ? "max" : "design"));
                 }
             }
+        }
+        // In the picker's year box, Enter (either key) and Tab (either way) take the typed year:
+        // the picker stays open on that year's month and the next key goes into the date box.
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> yearKeys[] = {
+            {Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}};
+        for (const auto &[key, mods] : yearKeys) {
+            QLineEdit *box = w.boxes(f).front();
+            box->setFocus(Qt::OtherFocusReason);  // leaving the box before may change it
+            settle();
+            box->setText(QStringLiteral("2008/01/02"));
+            box->clearFocus();
+            box->setFocus(Qt::OtherFocusReason);
+            settle();
+            hbtest::click(picker->MonthView1()->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton")));
+            ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("qt_calendar_yearedit")) << w.name;
+            hbtest::strike("2031");
+            hbtest::strike(key, mods);
+            EXPECT_TRUE(picker->isShown()) << w.name << " " << key;
+            EXPECT_EQ(picker->MonthView1()->yearShown(), 2031) << w.name << " " << key;
+            EXPECT_EQ(picker->MonthView1()->monthShown(), 1) << w.name << " " << key;
+            EXPECT_EQ(QApplication::focusWidget(), box) << w.name << " " << key;
+            hbtest::strike("7");
+            EXPECT_EQ(box->text(), QStringLiteral("7")) << w.name << " " << key;
         }
         // A date typed as people type it stays a date; Esc closes the picker that opened by
         // itself and nothing more, a second Esc nothing at all where no cancel button takes it.
