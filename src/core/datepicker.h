@@ -26,7 +26,8 @@
 // The picker never takes the focus itself: clicking it leaves the focus (and a half-typed text)
 // in the box, and the picked day replaces the text. Its year box takes the focus while it is
 // open; a click on another control closes it and gives that control the focus, Esc or a click
-// on no control (the picker included) closes it and gives the focus back to the box. Date
+// on no control (the picker included) closes it and gives the focus back to the box. Enter and
+// Tab there take the typed year (the picker stays open on its month) and do the same. Date
 // boxes get the "/" typing help (SetDateSlash) and select their whole text on focus.
 
 #include <QDate>
