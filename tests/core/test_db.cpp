@@ -310,11 +310,12 @@ TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
         {"UB", "18446744073709551615", Value(18446744073709551615.0)},
     };
     for (int i = 0; i < std::ssize(cells); ++i)
-        db().EXEC(QStringLiteral("INSERT INTO T_ODD (ID, %1) VALUES (%2, %3)")
-                      .arg(cells[i].column)
-                      .arg(i)
-                      .arg(cells[i].stored));
-    db().EXEC("UPDATE T_ODD SET R = R WHERE ID = 2 ;\n ");
+        EXPECT_NO_THROW(db().EXEC(QStringLiteral("INSERT INTO T_ODD (ID, %1) VALUES (%2, %3)")
+                                      .arg(cells[i].column)
+                                      .arg(i)
+                                      .arg(cells[i].stored)))
+            << cells[i].stored;
+    EXPECT_NO_THROW(db().EXEC("UPDATE T_ODD SET R = R WHERE ID = 2 ;\n "));
     std::vector<hb::DbObject *> readers{&db()};
     std::unique_ptr<hb::DirectDb> driverRead;
     hb::DbObject::programSqliteSourceId = [] { return QStringLiteral("another SQLite"); };
@@ -345,11 +346,20 @@ TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
         EXPECT_EQ(count("? IS NULL", Value(QString())), std::ssize(cells));
         EXPECT_EQ(count("? < 10", Value(9.5)), std::ssize(cells));  // a real binds as a number
         EXPECT_THROW(reader->GetFwdOnlyRst("SELECT ID FROM T_ODD; DELETE FROM T_ODD"), hb::HbError);
-        EXPECT_EQ(reader->GetFwdOnlyRst("SELECT COUNT(*) FROM T_ODD WHERE S IN ('a;b', '1; DELETE FROM T_ODD');  ")
-                      ->Fields(0)
-                      .toInt(),
-                  2);
-        EXPECT_EQ(reader->EXEC("UPDATE T_ODD SET S = 'a;b' WHERE S = 'a;b' ; "), 1);
+        // One statement, however it ends and whatever its quoted texts hold: its result, or its failure.
+        const auto outcome = [](const std::function<Value()> &statement) {
+            try {
+                return statement().displayText().toStdString();
+            } catch (const hb::HbError &e) {
+                return e.description().toStdString();
+            }
+        };
+        EXPECT_EQ(outcome([&] {
+                      return reader->GetFwdOnlyRst("SELECT COUNT(*) FROM T_ODD WHERE S IN ('a;b', '1; DELETE FROM T_ODD');  ")
+                          ->Fields(0);
+                  }),
+                  "2");
+        EXPECT_EQ(outcome([&] { return Value(reader->EXEC("UPDATE T_ODD SET S = 'a;b' WHERE S = 'a;b' ; ")); }), "1");
         EXPECT_EQ(db().DCount("*", "T_ODD", "").toInt(), std::ssize(cells));
     }
 }
@@ -389,7 +399,7 @@ TEST_P(DataAccess, ARowReadsTheSameWithOrWithoutBoundValues)
         // A procedure's rows come with a further result: it is read too, and the connection goes on.
         db().EXEC("CREATE PROCEDURE P_ROWS() SELECT ID FROM T_ROW ORDER BY ID");
         EXPECT_EQ(db().GetFwdOnlyRst("CALL P_ROWS()")->RecordCount(), 3);
-        EXPECT_EQ(db().DCount("*", "T_ROW", "").toInt(), 3);
+        EXPECT_NO_THROW(EXPECT_EQ(db().DCount("*", "T_ROW", "").toInt(), 3));
     }
 }
 
