@@ -364,8 +364,8 @@ DbObject::FileConnection DbObject::connectFile(const QString &name, const QStrin
     } else {
         // Opened for writing (or, where that is not allowed, for reading) without being created:
         // a file that is gone between a look and the open is not made anew.
-        db.setDatabaseName(QStringLiteral("file://%1?mode=rw")
-                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))));
+        const QByteArray where = QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/");
+        db.setDatabaseName(QStringLiteral("file://%1?mode=rw").arg(QString::fromLatin1(where)));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
     }
     if (!db.open()) {
@@ -953,8 +953,8 @@ void DbObject::readDriverRows(const QString &sql, const std::vector<Value> &para
         std::vector<Value> row(rec.count());
         for (int i = 0; i < rec.count(); ++i) {
             const QVariant v = q.value(i);
-            row[i] = normalise(v.typeId() == QMetaType::ULongLong && !v.isNull() ? unsignedCell(v.toULongLong()) : Value::fromVariant(v),
-                               kinds[i]);
+            const bool unsignedWhole = v.typeId() == QMetaType::ULongLong && !v.isNull();
+            row[i] = normalise(unsignedWhole ? unsignedCell(v.toULongLong()) : Value::fromVariant(v), kinds[i]);
         }
         rs.rows_.push_back(std::move(row));
     }

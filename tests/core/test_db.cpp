@@ -354,11 +354,8 @@ TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
                 return e.description().toStdString();
             }
         };
-        EXPECT_EQ(outcome([&] {
-                      return reader->GetFwdOnlyRst("SELECT COUNT(*) FROM T_ODD WHERE S IN ('a;b', '1; DELETE FROM T_ODD');  ")
-                          ->Fields(0);
-                  }),
-                  "2");
+        const QString quotedSemicolons = "SELECT COUNT(*) FROM T_ODD WHERE S IN ('a;b', '1; DELETE FROM T_ODD');  ";
+        EXPECT_EQ(outcome([&] { return reader->GetFwdOnlyRst(quotedSemicolons)->Fields(0); }), "2");
         EXPECT_EQ(outcome([&] { return Value(reader->EXEC("UPDATE T_ODD SET S = 'a;b' WHERE S = 'a;b' ; ")); }), "1");
         EXPECT_EQ(db().DCount("*", "T_ODD", "").toInt(), std::ssize(cells));
     }
