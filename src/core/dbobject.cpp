@@ -16,10 +16,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QUrl>
 #include <mysql.h>
 #include <sqlite3.h>
 #include <cerrno>
 #include <exception>
+#include <limits>
 #include <sql.h>
 #include <odbcinst.h>
 
@@ -29,6 +31,7 @@ std::function<void(const QString &)> DbObject::composedStatementHook;
 std::function<void(const DbObject &, const QString &)> DbObject::statementStartHook;
 std::function<void(const QString &)> DbObject::statementDoneHook;
 std::function<QString()> DbObject::programSqliteSourceId;
+std::function<unsigned long long(st_mysql *)> DbObject::programServerThreadId;
 
 namespace {
 long gFailedStatements = 0;
@@ -168,6 +171,14 @@ ColKind kindFromMysqlField(const QSqlField &field)
     return kindFromMysqlType(field.typeID(), field.precision(), !field.tableName().isEmpty());
 }
 
+// A whole number above the largest signed one is a real number, as a file holds it.
+Value unsignedCell(unsigned long long n)
+{
+    if (n > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        return Value(static_cast<double>(n));
+    return Value(static_cast<long long>(n));
+}
+
 // A server's cell from the text the server sent, as Qt's driver gives it: whole numbers, real
 // numbers (decimals too; Null when the text is none), dates, and text for the rest.
 Value serverCell(const MYSQL_FIELD &field, const char *cell, unsigned long length)
@@ -185,7 +196,7 @@ Value serverCell(const MYSQL_FIELD &field, const char *cell, unsigned long lengt
         return isUnsigned ? Value(static_cast<long long>(bytes.toUInt())) : Value(bytes.toInt());
     case MYSQL_TYPE_BIT:
     case MYSQL_TYPE_LONGLONG:
-        return isUnsigned ? Value(static_cast<long long>(bytes.toULongLong())) : Value(bytes.toLongLong());
+        return isUnsigned ? unsignedCell(bytes.toULongLong()) : Value(bytes.toLongLong());
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
@@ -340,14 +351,23 @@ void DbObject::openFile(const QString &path, bool mayCreate)
     kind_ = DbKind::File;
     if (path.isEmpty() || (!mayCreate && !QFileInfo(path).isFile()))
         throw HbError(kErrDatabase, fileMissingText(QDir::toNativeSeparators(path)));
-    file_ = connectFile(connName_, path);
+    filePath_ = path;
+    file_ = connectFile(connName_, path, mayCreate);
 }
 
-DbObject::FileConnection DbObject::connectFile(const QString &name, const QString &path)
+DbObject::FileConnection DbObject::connectFile(const QString &name, const QString &path, bool mayCreate)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (mayCreate) {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        // Opened for writing (or, where that is not allowed, for reading) without being created:
+        // a file that is gone between a look and the open is not made anew.
+        const QByteArray where = QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/");
+        db.setDatabaseName(QStringLiteral("file://%1?mode=rw").arg(QString::fromLatin1(where)));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
+    }
     if (!db.open()) {
         const QSqlError err = db.lastError();
         db = QSqlDatabase();
@@ -391,8 +411,12 @@ void DbObject::reopenIfReadOnly()
     const QString name = newConnectionName();
     FileConnection fresh;
     try {
-        fresh = connectFile(name, connection().databaseName());
+        fresh = connectFile(name, filePath_, false);
     } catch (const HbError &) {
+        // A file moved or deleted is not made anew where it was: the connection stays, and the
+        // write fails naming the file.
+        if (!QFileInfo::exists(filePath_))
+            throw HbError(kErrDatabase, fileMissingText(QDir::toNativeSeparators(filePath_)));
         return;  // the write goes on the connection there is and fails as it would
     }
     if (fresh.readOnly) {
@@ -511,7 +535,7 @@ void DbObject::checkSession()
     const QVariant handle = connection().driver()->handle();
     if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0)) {
         MYSQL *m = *static_cast<MYSQL *const *>(handle.constData());
-        if (m && q.value(4).toULongLong() == mysql_thread_id(m))
+        if (m && q.value(4).toULongLong() == (programServerThreadId ? programServerThreadId(m) : mysql_thread_id(m)))
             directServer_ = m;
     }
 }
@@ -629,7 +653,7 @@ QString DbObject::whereText() const
         const ResolvedServer r = resolveServer(server_);
         return QStringLiteral("%1 (%2:%3)").arg(r.database, r.host).arg(r.port);
     }
-    return QDir::toNativeSeparators(QSqlDatabase::database(connName_, false).databaseName());
+    return QDir::toNativeSeparators(filePath_);
 }
 
 HbError DbObject::failure(const QSqlError &err, const QString &sql, TellOthers tell)
@@ -927,8 +951,11 @@ void DbObject::readDriverRows(const QString &sql, const std::vector<Value> &para
         rs.rows_.reserve(static_cast<std::size_t>(q.size()));
     while (q.next()) {
         std::vector<Value> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = normalise(Value::fromVariant(q.value(i)), kinds[i]);
+        for (int i = 0; i < rec.count(); ++i) {
+            const QVariant v = q.value(i);
+            const bool unsignedWhole = v.typeId() == QMetaType::ULongLong && !v.isNull();
+            row[i] = normalise(unsignedWhole ? unsignedCell(v.toULongLong()) : Value::fromVariant(v), kinds[i]);
+        }
         rs.rows_.push_back(std::move(row));
     }
     // A read that breaks off is no shorter list: it fails, and counts as a failed statement.

@@ -109,6 +109,14 @@ public:
     // connection with the one the driver runs: where they differ the rows are read through the
     // driver. Unset, it is the program's own library's (tests give another).
     static std::function<QString()> programSqliteSourceId;
+    // The id of the session the program's MariaDB client finds behind the driver's handle,
+    // compared once per connection with the one the server names: where they differ the rows
+    // are read through the driver. Unset, it is what the program's own client reads (tests
+    // give another).
+    static std::function<unsigned long long(st_mysql *)> programServerThreadId;
+    // Whether the rows are read through the program's own SQLite or MariaDB client on the
+    // driver's connection, rather than through the driver.
+    bool readsRowsDirectly() const { return kind_ == DbKind::File ? file_.ownSqlite : directServer_ != nullptr; }
     // How many statements have failed since the program started, on any object. It rises by one
     // for every statement that left by an error, whatever raised it (the connection, the
     // translator, the length check, the database, a test's hook), reads and writes alike, and
@@ -209,10 +217,12 @@ private:
         bool ownSqlite = false;
         bool readOnly = false;
     };
-    // Opens a file as the named connection; raises, leaving no such connection, when it cannot.
-    FileConnection connectFile(const QString &name, const QString &path);
+    // Opens a file as the named connection (created when missing only if allowed); raises,
+    // leaving no such connection, when it cannot.
+    FileConnection connectFile(const QString &name, const QString &path, bool mayCreate);
     // A file opened for reading only is opened anew before a write outside a transaction (or
-    // its BEGIN), and the new connection kept where it can write.
+    // its BEGIN), and the new connection kept where it can write. Where the path holds no file
+    // the connection stays and the write fails naming the file.
     void reopenIfReadOnly();
     // The declared type of a table's column, in upper case ("" when there is no such column).
     QByteArray declaredType(const QString &table, const QString &column);
@@ -224,6 +234,7 @@ private:
     // Another object lost its server connection: this one is checked before its next statement.
     bool suspect_ = false;
     ServerParams server_;
+    QString filePath_;
     FileConnection file_;
     // The driver's connection to the server, where the program's MariaDB client reads it as the
     // driver does (checked when connecting); nullptr otherwise.

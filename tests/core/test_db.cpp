@@ -279,11 +279,13 @@ TEST_P(DataAccess, TextThatLooksLikeADateReadsBackAsTyped)
 
 // Each cell reads back as the database holds it, and a bound value means in a read what it
 // means in a write, on every read path: a file is read through SQLite itself, or through the
-// driver where the driver's SQLite is another than the program's.
+// driver where the driver's SQLite is another than the program's; a server through the program's
+// client, or through the driver where that client does not find the driver's session. A text
+// is one statement, whatever its quoted texts hold and however it ends.
 TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
 {
     db().EXEC("CREATE TABLE T_ODD (ID INTEGER NOT NULL, N BIGINT, R DOUBLE, A DECIMAL(19,4), D DATETIME, "
-              "S VARCHAR(100), B BLOB, PRIMARY KEY (ID))");
+              "S VARCHAR(100), B BLOB, U INT UNSIGNED, UB BIGINT UNSIGNED, PRIMARY KEY (ID))");
     struct Cell {
         const char *column, *stored;
         Value read;
@@ -301,25 +303,34 @@ TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
         {"B", "X'E38388E3839EE38388'", Value("トマト")},
         {"D", "'2024-05-01'", Value(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))},
         {"S", "'2024/05/01'", Value("2024/05/01")},
+        {"S", "'a;b'", Value("a;b")},
+        {"U", "4294967295", Value(4294967295LL)},
+        {"UB", "9223372036854775807", Value(9223372036854775807LL)},
+        // Above the largest signed number a whole number is a real one, as a file holds it.
+        {"UB", "18446744073709551615", Value(18446744073709551615.0)},
     };
     for (int i = 0; i < std::ssize(cells); ++i)
-        db().EXEC(QStringLiteral("INSERT INTO T_ODD (ID, %1) VALUES (%2, %3)")
-                      .arg(cells[i].column)
-                      .arg(i)
-                      .arg(cells[i].stored));
+        EXPECT_NO_THROW(db().EXEC(QStringLiteral("INSERT INTO T_ODD (ID, %1) VALUES (%2, %3)")
+                                      .arg(cells[i].column)
+                                      .arg(i)
+                                      .arg(cells[i].stored)))
+            << cells[i].stored;
+    EXPECT_NO_THROW(db().EXEC("UPDATE T_ODD SET R = R WHERE ID = 2 ;\n "));
     std::vector<hb::DbObject *> readers{&db()};
     std::unique_ptr<hb::DirectDb> driverRead;
-    if (GetParam() == hbtest::Backend::Sqlite) {
-        hb::DbObject::programSqliteSourceId = [] { return QStringLiteral("another SQLite"); };
-        driverRead = fresh().connect();
-        hb::DbObject::programSqliteSourceId = nullptr;
-        readers.push_back(driverRead.get());
-    }
+    hb::DbObject::programSqliteSourceId = [] { return QStringLiteral("another SQLite"); };
+    hb::DbObject::programServerThreadId = [](st_mysql *) { return 0ULL; };
+    driverRead = fresh().connect();
+    hb::DbObject::programSqliteSourceId = nullptr;
+    hb::DbObject::programServerThreadId = nullptr;
+    readers.push_back(driverRead.get());
+    EXPECT_TRUE(db().readsRowsDirectly());
+    EXPECT_FALSE(driverRead->readsRowsDirectly());
     const auto shown = [](const Value &v) {
         return QStringLiteral("%1 %2").arg(int(v.type())).arg(v.isNull() ? QString() : v.displayText()).toStdString();
     };
     for (hb::DbObject *reader : readers) {
-        SCOPED_TRACE(reader == &db() ? "the connection's own read" : "a driver running another SQLite");
+        SCOPED_TRACE(reader == &db() ? "the connection's own read" : "a driver running another client");
         for (int i = 0; i < std::ssize(cells); ++i) {
             // Bound and unbound: a server reads the two through different paths.
             auto rs = reader->GetFwdOnlyRst(QStringLiteral("SELECT %1 FROM T_ODD WHERE ID = ?").arg(cells[i].column),
@@ -335,6 +346,17 @@ TEST_P(DataAccess, OddValuesReadAsStoredAndBindAsWritten)
         EXPECT_EQ(count("? IS NULL", Value(QString())), std::ssize(cells));
         EXPECT_EQ(count("? < 10", Value(9.5)), std::ssize(cells));  // a real binds as a number
         EXPECT_THROW(reader->GetFwdOnlyRst("SELECT ID FROM T_ODD; DELETE FROM T_ODD"), hb::HbError);
+        // One statement, however it ends and whatever its quoted texts hold: its result, or its failure.
+        const auto outcome = [](const std::function<Value()> &statement) {
+            try {
+                return statement().displayText().toStdString();
+            } catch (const hb::HbError &e) {
+                return e.description().toStdString();
+            }
+        };
+        const QString quotedSemicolons = "SELECT COUNT(*) FROM T_ODD WHERE S IN ('a;b', '1; DELETE FROM T_ODD');  ";
+        EXPECT_EQ(outcome([&] { return reader->GetFwdOnlyRst(quotedSemicolons)->Fields(0); }), "2");
+        EXPECT_EQ(outcome([&] { return Value(reader->EXEC("UPDATE T_ODD SET S = 'a;b' WHERE S = 'a;b' ; ")); }), "1");
         EXPECT_EQ(db().DCount("*", "T_ODD", "").toInt(), std::ssize(cells));
     }
 }
@@ -370,6 +392,12 @@ TEST_P(DataAccess, ARowReadsTheSameWithOrWithoutBoundValues)
     EXPECT_TRUE(unbound->Fields("WORK_DATE").isDate());
     EXPECT_EQ(unbound->Fields("AMT"), Value(hb::Currency::fromDouble(12345.6789)));
     EXPECT_TRUE(db().GetFwdOnlyRst("SELECT ID FROM T_ROW WHERE ID=99")->eof());
+    if (GetParam() == hbtest::Backend::MariaDb) {
+        // A procedure's rows come with a further result: it is read too, and the connection goes on.
+        db().EXEC("CREATE PROCEDURE P_ROWS() SELECT ID FROM T_ROW ORDER BY ID");
+        EXPECT_EQ(db().GetFwdOnlyRst("CALL P_ROWS()")->RecordCount(), 3);
+        EXPECT_NO_THROW(EXPECT_EQ(db().DCount("*", "T_ROW", "").toInt(), 3));
+    }
 }
 
 TEST_P(DataAccess, ManyRowsLoad)

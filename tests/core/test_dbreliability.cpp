@@ -226,7 +226,9 @@ TEST_F(FileFailures, ReadOnlyAndFullFilesNameTheFile)
 }
 
 // SQLite opens a file it may not write for reading only, for the connection's life. Once the
-// file and its folder may be written again, the next hold and the next save write it.
+// file and its folder may be written again, the next hold and the next save write it; a
+// transaction begun meanwhile stays on its connection. A file moved away meanwhile is not made
+// anew: the writes fail naming it until it is back.
 TEST_F(FileFailures, AFileThatCouldNotBeWrittenAtItsOpeningIsWrittenOnceItCanBe)
 {
     DbObject &db = fresh.db();
@@ -240,7 +242,7 @@ TEST_F(FileFailures, AFileThatCouldNotBeWrittenAtItsOpeningIsWrittenOnceItCanBe)
     // root may write any file: the connections are opened, and tried, as nobody.
     const bool root = geteuid() == 0;
     ASSERT_TRUE(!root || seteuid(65534) == 0);
-    std::unique_ptr<hb::DirectDb> held, saved;
+    std::unique_ptr<hb::DirectDb> held, saved, begun;
     const auto hold = [&] { return failureOf([&] { held->EXEC("UPDATE T_TXT SET NM='held' WHERE ID=1"); }); };
     const auto save = [&] {
         return failureOf([&] {
@@ -250,19 +252,45 @@ TEST_F(FileFailures, AFileThatCouldNotBeWrittenAtItsOpeningIsWrittenOnceItCanBe)
         });
     };
     QStringList failures;
+    QString heldName, savedName;
     try {
         held = fresh.connect();
         saved = fresh.connect();
+        heldName = held->connection().connectionName();
+        savedName = saved->connection().connectionName();
         failures << hold() << save();
+        begun = fresh.connect();
+        begun->Begintrans();
     } catch (const HbError &e) {
         failures << e.description();
     }
     ASSERT_TRUE(!root || seteuid(0) == 0);
     const QString readOnly = DbObject::readOnlyText(QDir::toNativeSeparators(fresh.filePath()));
     ASSERT_EQ(failures, QStringList({readOnly, readOnly}));
+    // A new connection that cannot write either is not taken for the one there was.
+    EXPECT_EQ(held->connection().connectionName(), heldName);
+    EXPECT_EQ(saved->connection().connectionName(), savedName);
 
+    const QString moved = folder + QStringLiteral("/elsewhere.db");
     ASSERT_TRUE(QFile::setPermissions(folder, readable | enterable | QFileDevice::WriteOwner) &&
-                QFile::setPermissions(fresh.filePath(), readable | QFileDevice::WriteOwner));
+                QFile::rename(fresh.filePath(), moved) &&
+                QFile::setPermissions(moved, readable | QFileDevice::WriteOwner));
+    const QString missing = DbObject::fileMissingText(QDir::toNativeSeparators(fresh.filePath()));
+    EXPECT_EQ(hold(), missing);
+    EXPECT_EQ(save(), missing);
+    EXPECT_FALSE(QFileInfo::exists(fresh.filePath()));
+    EXPECT_EQ(held->connection().connectionName(), heldName);
+    EXPECT_EQ(held->DLookup("NM", "T_TXT", "ID=1"), Value("a"));  // the connection there was still reads
+    ASSERT_TRUE(QFile::rename(moved, fresh.filePath()));
+    EXPECT_EQ(db.DLookup("NM", "T_TXT", "ID=1"), Value("a"));
+    EXPECT_EQ(db.DCount("*", "T_TXT", "").toInt(), 1);
+
+    // A write inside a transaction begun on a connection that could not write goes on that
+    // connection and fails, and the rollback leaves nothing of it.
+    EXPECT_EQ(failureOf([&] { begun->EXEC("INSERT INTO T_TXT (ID, NM) VALUES (3, 'in the transaction')"); }), readOnly);
+    begun->RollbackTrans();
+    EXPECT_EQ(db.DCount("*", "T_TXT", "").toInt(), 1);
+
     EXPECT_EQ(hold(), QString());
     EXPECT_EQ(save(), QString());
     EXPECT_EQ(db.DLookup("NM", "T_TXT", "ID=1"), Value("held"));
