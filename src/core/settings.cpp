@@ -52,22 +52,23 @@ Value convertSetting(const Value &raw, long type)
 
 }  // namespace
 
+Value ReadCtrl(DbObject &ini, const QString &key)
+{
+    auto rs = ini.GetFwdOnlyRst(QStringLiteral("SELECT CTRL_VALUE ,CTRL_TYPE FROM S_CTRL WHERE CTRL_CD=?"), {Value(key)});
+    if (rs->eof())
+        return Value();
+    const Value raw = rs->Fields(0);
+    if (raw.isNull())
+        return Value::null();
+    const long type = static_cast<long>(NullToVal(rs->Fields(1), Value(0)).toLong());
+    rs->Close();
+    return convertSetting(raw, type);
+}
+
 Value DbObject::GetCtrl(const QString &key)
 {
     Value result;
-    trapped(Trap::Numbered, [&] {
-        auto rs = GetFwdOnlyRst(QStringLiteral("SELECT CTRL_VALUE ,CTRL_TYPE FROM S_CTRL WHERE CTRL_CD=?"), {Value(key)});
-        if (rs->eof())
-            return;
-        const Value raw = rs->Fields(0);
-        if (raw.isNull()) {
-            result = Value::null();
-            return;
-        }
-        const long type = static_cast<long>(NullToVal(rs->Fields(1), Value(0)).toLong());
-        rs->Close();
-        result = convertSetting(raw, type);
-    });
+    trapped(Trap::Numbered, [&] { result = ReadCtrl(*this, key); });
     return result;
 }
 

@@ -13,6 +13,10 @@ namespace hb {
 
 class DbObject;
 
+// One setting by its key, converted by its type; Empty when there is no such row. Raises what
+// GetCtrl reports.
+Value ReadCtrl(DbObject &ini, const QString &key);
+
 // Every setting by its key (CTRL_CD), as stored.
 QHash<QString, Value> ReadSettings(DbObject &ini);
 

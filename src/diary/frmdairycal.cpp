@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/picklist.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "diary/calendarpicture.h"
 
@@ -160,7 +161,7 @@ void frmDairyCal::DispData()
     try {
         SetCmb(0);
         for (int i = 0; i < kCalLayerCount; ++i) {
-            const Value v = iniDb().GetCtrl(layerKey(i));
+            const Value v = ReadCtrl(iniDb(), layerKey(i));
             on[static_cast<std::size_t>(i)] = !isBlank(v) && v.toLong() == 1;
         }
     } catch (...) {

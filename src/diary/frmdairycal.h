@@ -23,8 +23,9 @@ public:
     frmDairyCal();
 
     // Refills the planting filter (its choice is lost), sets the layer boxes from the CAL_OPT
-    // settings and redraws the month of gCalMonth for gFmrID. No trap of its own: a read that
-    // fails before the drawing began leaves the window as it was and gCalMonth on the month shown.
+    // settings and redraws the month of gCalMonth for gFmrID. No trap of its own, none in the
+    // settings' reads either: a read that fails before the drawing began (the plantings, a layer
+    // setting) leaves the window as it was and gCalMonth on the month shown.
     void DispData();
     // Draws the month from the layer boxes and the planting filter as they stand.
     void DispCal();

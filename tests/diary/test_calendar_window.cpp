@@ -123,7 +123,8 @@ protected:
                 ASSERT_EQ(ui->prompts.size(), 1u) << ui->promptTexts().join('|').toStdString();
                 EXPECT_TRUE(ui->prompts[0].text.endsWith(hbtest::failedStatementText(k))) << ui->prompts[0].text.toStdString();
                 expectOneMonth(cal);
-                EXPECT_TRUE(k > 1 || hb::gCalMonth == from) << "the plantings are read before anything is drawn";
+                EXPECT_TRUE(k > 1 + hb::kCalLayerCount || hb::gCalMonth == from)
+                    << "the plantings and the layer settings are read before anything is drawn";
             });
         showMonth(cal, from);
         ui->prompts.clear();
@@ -202,6 +203,43 @@ TEST_P(CalendarWindow, StepsMonthsAndYearsAndReturnsToThisMonth)
     EXPECT_EQ(hb::gCalMonth, thisMonth());
     EXPECT_EQ(cal.calView().today, QDate::currentDate().day());
     EXPECT_TRUE(ui->prompts.empty()) << ui->promptTexts().join('|').toStdString();
+
+    // A step that cannot read the layer settings: one message, and the window stays on the month
+    // it shows; a layer box still draws as clicked. >>> meets the settings file held by another
+    // program, the other steps a settings file that fails every statement.
+    const QDate shown(2026, 12, 1);
+    showMonth(cal, shown);
+    auto other = hb::DirectDb::file(dir.path("ini/INFO.MDB"), false);
+    const QString unreadable = "INFO.MDB を読めません。";
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString message;
+    } unreadSteps[] = {
+        {">>>", [&] { clickButton(cal, "cmdPOST_0"); }, hb::DbObject::lockedText()},
+        {"<<<", [&] { clickButton(cal, "cmdPREV_0"); }, unreadable},
+        {"year on", [&] { clickButton(cal, "cmdPOST_1"); }, unreadable},
+        {"year back", [&] { clickButton(cal, "cmdPREV_1"); }, unreadable},
+        {"this month", toThisMonth, unreadable},
+        {"layer box", [&] { hbtest::click(ctl<QCheckBox>(cal, "chkCOND_2")); }, unreadable},
+    };
+    for (const auto &s : unreadSteps) {
+        SCOPED_TRACE(s.what);
+        ui->prompts.clear();
+        if (s.message == unreadable) {
+            hbtest::withFailingStatements(*hb::gINI, unreadable, s.act);
+        } else {
+            other->EXEC("BEGIN EXCLUSIVE");
+            s.act();
+            other->EXEC("ROLLBACK");
+        }
+        EXPECT_EQ(ui->promptTexts().size(), 1) << ui->promptTexts().join('|').toStdString();
+        EXPECT_TRUE(ui->promptTexts().value(0).endsWith(s.message)) << ui->promptTexts().value(0).toStdString();
+        EXPECT_EQ(hb::gCalMonth, shown);
+        expectOneMonth(cal);
+    }
+    EXPECT_TRUE(ctl<QCheckBox>(cal, "chkCOND_2")->isChecked());
+    ui->prompts.clear();
 }
 
 TEST_P(CalendarWindow, LayerBoxesAreSavedOnClickAndRestoredFromTheSettings)
