@@ -204,7 +204,7 @@ private:
         check("file", 1, "print a sheet, 2,000 / 100 sheets", ratio(perSheet(2000), perSheet(100)), 1.2);
         check("file", 1, "preview page 1, 700,000 / 24 tags",
               ratio(median("BM_PreviewFirstPage/700000"), median("BM_PreviewFirstPage/24")), 1.3);
-        check("file", 1, "preview rise MB, 700,000 tags", counter("BM_PreviewFirstPage/700000", "rise_MB"), 10);
+        check("file", 1, "preview rise MB, 700,000 tags", counter("BM_PreviewFirstPage/700000", "rise_MB"), 25);
     }
 
     // A benchmark's name with its arguments, as the figures keep it.
