@@ -1,7 +1,8 @@
 // The price-tag print: 1,000 tags (100 shipments of 10 labels) drawn sheet by sheet into PDF files
 // where no printer is installed, with 100 or 1,000 different trace addresses, with the peak of
-// the process's resident memory while it prints; and the preview's page turn. Fonts are warmed
-// by one run before the measured ones.
+// the process's resident memory while it prints; every sheet of 100 and of 2,000 sheets printed;
+// the preview's first page of 700,000 tags beside that of one sheet's, with its memory; and the
+// preview's page turn. Fonts are warmed by one run before the measured ones.
 
 #include "benchprogram.h"
 #include "core/db.h"
@@ -54,12 +55,9 @@ Fixture &fixture()
     return f;
 }
 
-// 100 shipments of 10 labels; the labels of a shipment share their trace address, or each of the
-// 1,000 labels has its own (one shipment a label).
-void buildTags(int distinctAddresses)
+// Shipments of as many labels each; the labels of a shipment share their trace address.
+void buildTags(int rows, int labels)
 {
-    const int rows = distinctAddresses == 1000 ? 1000 : 100;
-    const int labels = 1000 / rows;
     hb::gPtagData.assign(1, hb::PtagDataRec());
     hb::gPtagData[0].PTAG.clear();
     for (int i = 0; i < rows; ++i) {
@@ -108,7 +106,9 @@ bool resetPeakRss()
 void BM_PrintThousandTagsToPdf(benchmark::State &state)
 {
     fixture();
-    buildTags(static_cast<int>(state.range(0)));
+    // 100 addresses: 100 shipments of 10 labels; 1,000: one shipment a label.
+    const int addresses = static_cast<int>(state.range(0));
+    buildTags(addresses, 1000 / addresses);
     hb::PrintOnPrinter(hb::kPtagReport, 1, 1);  // fonts and pictures warmed
     const bool peakKnown = resetPeakRss();
     const double before = statusMb("VmRSS:");
@@ -135,7 +135,7 @@ BENCHMARK(BM_PrintThousandTagsToPdf)
 void BM_PreviewPageTurn(benchmark::State &state)
 {
     fixture();
-    buildTags(100);
+    buildTags(100, 10);
     hb::gPageCount = kSheets;
     hb::fdlPreview &f = hb::form<hb::fdlPreview>();
     f.showModeless();
@@ -152,5 +152,65 @@ void BM_PreviewPageTurn(benchmark::State &state)
     hb::destroyForms();
 }
 BENCHMARK(BM_PreviewPageTurn)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Every sheet of a print of 100 or 2,000 full sheets (shipments of 12 labels, an address each)
+// into PDF files, the files removed between runs (the summary divides by the sheets).
+void BM_PrintEverySheet(benchmark::State &state)
+{
+    fixture();
+    const int sheets = static_cast<int>(state.range(0));
+    buildTags(sheets * hb::kTagsPerSheet / 12, 12);
+    hb::PrintOnPrinter(hb::kPtagReport, 1, 1);  // fonts and pictures warmed
+    for (auto _ : state) {
+        const QStringList files = hb::PrintOnPrinter(hb::kPtagReport, 1, sheets);
+        state.PauseTiming();
+        if (files.size() != sheets)
+            state.SkipWithError("not every sheet was written");
+        for (const QString &file : files)
+            QFile::remove(file);
+        state.ResumeTiming();
+    }
+    state.counters["sheets"] = sheets;
+}
+BENCHMARK(BM_PrintEverySheet)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The preview opened on its first page and closed again, of one sheet's 24 tags (24 shipments of
+// one label) or of 700,000 (100 shipments of 7,000). Counter rise_MB: the process's peak resident
+// set while the preview opens and closes, less what was resident before.
+void BM_PreviewFirstPage(benchmark::State &state)
+{
+    fixture();
+    const int tags = static_cast<int>(state.range(0));
+    const int rows = std::min(tags, 100);
+    buildTags(rows, tags / rows);
+    hb::gPageCount = (tags + hb::kTagsPerSheet - 1) / hb::kTagsPerSheet;
+    const auto openAndClose = [] {
+        hb::fdlPreview &f = hb::form<hb::fdlPreview>();
+        f.showModeless();
+        f.Unload();
+    };
+    openAndClose();  // warmed
+    const bool peakKnown = resetPeakRss();
+    const double before = statusMb("VmRSS:");
+    for (auto _ : state)
+        openAndClose();
+    const double peak = statusMb("VmHWM:");
+    if (peakKnown && before >= 0 && peak >= 0)
+        state.counters["rise_MB"] = peak - before;
+    hb::destroyForms();
+}
+BENCHMARK(BM_PreviewFirstPage)
+    ->Arg(24)
+    ->Arg(700000)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -196,6 +196,15 @@ private:
             check("file", 1, "print peak MB, 1,000 tags & addresses", counter("BM_PrintThousandTagsToPdf/1000", "peak_MB"), 60);
         else
             check("file", 1, "print rise MB, 1,000 tags & addresses", counter("BM_PrintThousandTagsToPdf/1000", "rise_MB"), 15);
+
+        // Price tags in time and memory that do not grow with their number: a sheet of a print of
+        // 2,000 sheets beside one of 100, the preview's first page of 700,000 tags beside that of
+        // one sheet's 24, and what that preview adds to the resident memory.
+        const auto perSheet = [&](int sheets) { return ratio(median("BM_PrintEverySheet/" + std::to_string(sheets)), sheets); };
+        check("file", 1, "print a sheet, 2,000 / 100 sheets", ratio(perSheet(2000), perSheet(100)), 1.2);
+        check("file", 1, "preview page 1, 700,000 / 24 tags",
+              ratio(median("BM_PreviewFirstPage/700000"), median("BM_PreviewFirstPage/24")), 1.3);
+        check("file", 1, "preview rise MB, 700,000 tags", counter("BM_PreviewFirstPage/700000", "rise_MB"), 25);
     }
 
     // A benchmark's name with its arguments, as the figures keep it.

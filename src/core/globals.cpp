@@ -15,7 +15,7 @@ Value gLastLedgeID;
 Value gLastShipID;
 Value gDiaryLedgeAcc;
 int gRepId = 0;
-int gPageCount = 0;
+std::int64_t gPageCount = 0;
 
 long currentFmrId()
 {

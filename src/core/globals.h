@@ -29,7 +29,7 @@ extern Value gLastLedgeID;
 extern Value gLastShipID;
 extern Value gDiaryLedgeAcc;   // the fixed account of the diary's voucher book
 extern int gRepId;
-extern int gPageCount;
+extern std::int64_t gPageCount;
 
 // The current grower as a number (0 when unset).
 long currentFmrId();

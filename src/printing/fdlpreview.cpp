@@ -31,17 +31,14 @@ namespace hb {
 namespace {
 
 
-// A text as a 16-bit page number: halves to even; a text that is no number, or a number out
-// of range, is an error.
-int pageNumber(const QString &text)
+// A text as a page number: halves to even; a text that is no number, or a number beyond a
+// 64-bit integer, is an error.
+std::int64_t pageNumber(const QString &text)
 {
     double v = 0;
     if (!parseNumber(text, &v))
         throw HbError(kErrTypeMismatch, QStringLiteral("型が一致しません。"));
-    const std::int64_t n = roundHalfEven(v);
-    if (n < INT16_MIN || n > INT16_MAX)
-        throw HbError(kErrOverflow, QStringLiteral("オーバーフローしました。"));
-    return static_cast<int>(n);
+    return roundHalfEven(v);
 }
 
 // A number as the page box shows it.
@@ -60,7 +57,7 @@ void setBoxLocked(QLineEdit *box, bool locked)
 
 }  // namespace
 
-void PreviewReport(int repId, int pageCount, QWidget *owner)
+void PreviewReport(int repId, std::int64_t pageCount, QWidget *owner)
 {
     gRepId = repId;
     gPageCount = pageCount;
@@ -129,8 +126,8 @@ fdlPreview::fdlPreview() : Form(QStringLiteral("fdlPreview"))
         int x, width;
     };
     const Button buttons[] = {
-        {kCmdClose, "閉じる", 10425, 1600}, {kCmdPrintPage, "ﾍﾟｰｼﾞ印刷", 0, 1600}, {kCmdSetup, "印刷設定", 1650, 1600},
-        {kCmdFirst, "|< 最初", 3300, 1000}, {kCmdPrevious, "< 前", 4350, 800},   {kCmdNext, "次 >", 6750, 800},
+        {kCmdClose, "閉じる", 10425, 1600}, {kCmdPrintPage, "ﾍﾟｰｼﾞ印刷", 0, 1150}, {kCmdSetup, "印刷設定", 1200, 1150},
+        {kCmdFirst, "|< 最初", 2400, 950},  {kCmdPrevious, "< 前", 3400, 750},   {kCmdNext, "次 >", 6750, 800},
         {kCmdLast, "最後 >|", 7575, 1000},
     };
     for (const Button &b : buttons) {
@@ -142,20 +139,20 @@ fdlPreview::fdlPreview() : Form(QStringLiteral("fdlPreview"))
     txtPAGE = new QLineEdit(QStringLiteral("1"), this);
     txtPAGE->setObjectName(QStringLiteral("txtPAGE"));
     txtPAGE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    limitCharacters(txtPAGE, 3);
+    limitCharacters(txtPAGE, kPageDigits);
     txtPAGE->setAttribute(Qt::WA_InputMethodEnabled, false);
-    place(txtPAGE, 5175, 0, 600, 600);
+    place(txtPAGE, 4175, 0, 1150, 600);
     auto *slash = new QLabel(QStringLiteral("/"), this);
     slash->setObjectName(QStringLiteral("Label1"));
     slash->setAlignment(Qt::AlignCenter);
-    place(slash, 5775, 0, 315, 600);
+    place(slash, 5325, 0, 250, 600);
     txtPAGES = new QLineEdit(this);
     txtPAGES->setObjectName(QStringLiteral("txtPAGES"));
     txtPAGES->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPAGES->setReadOnly(true);
     txtPAGES->setFocusPolicy(Qt::NoFocus);
     setBoxLocked(txtPAGES, true);
-    place(txtPAGES, 6075, 0, 600, 600);
+    place(txtPAGES, 5575, 0, 1150, 600);
     Slider1 = new QSlider(Qt::Horizontal, this);
     Slider1->setObjectName(QStringLiteral("Slider1"));
     Slider1->setRange(-16, 16);

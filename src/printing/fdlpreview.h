@@ -36,7 +36,7 @@ private:
 
 // Hands a report to the preview (gRepId, gPageCount) and shows the preview modally over the
 // owner.
-void PreviewReport(int repId, int pageCount, QWidget *owner);
+void PreviewReport(int repId, std::int64_t pageCount, QWidget *owner);
 
 class fdlPreview : public Form {
     Q_OBJECT
@@ -69,7 +69,7 @@ public:
     // Lays the controls out for the window's size and sets the scroll ranges.
     void SetSize() override;
 
-    int currentPage() const { return page_; }
+    std::int64_t currentPage() const { return page_; }
     float originX() const { return originX_; }
     float originY() const { return originY_; }
     float paperWidth() const { return paperWidth_; }
@@ -106,7 +106,7 @@ private:
     // Runs an event procedure with the window's error trap.
     void handle(const std::function<void()> &body);
 
-    int page_ = 1;
+    std::int64_t page_ = 1;
     float originX_ = 0;
     float originY_ = 0;
     float paperWidth_ = 0;

@@ -82,10 +82,11 @@ fdlPrintPriceTag::fdlPrintPriceTag()
 
     ListView1 = makeReportView(this, QStringLiteral("ListView1"), QRect(20, 105, 595, 235));
 
-    label(0, QStringLiteral("枚数"), 270, 350, 60, Qt::AlignRight);
-    total(kSumLabels, 335, 80);
-    label(2, QStringLiteral("ﾍﾟｰｼﾞ数"), 420, 350, 110, Qt::AlignRight);
-    total(kSumSheets, 535, 80);
+    // The totals show eleven digits whole.
+    label(0, QStringLiteral("枚数"), 150, 350, 60, Qt::AlignRight);
+    total(kSumLabels, 215, 140);
+    label(2, QStringLiteral("ﾍﾟｰｼﾞ数"), 360, 350, 110, Qt::AlignRight);
+    total(kSumSheets, 475, 140);
 
     button(kCmdPrint, QStringLiteral("印刷"), 20);
     button(kCmdCancel, QStringLiteral("ｷｬﾝｾﾙ"), 455);
@@ -194,7 +195,7 @@ bool fdlPrintPriceTag::frameOn()
 
 void fdlPrintPriceTag::printClick()
 {
-    PreviewReport(kPtagReport, static_cast<int>(roundHalfEven(Val(lblSUM[kSumSheets]->text()))), this);
+    PreviewReport(kPtagReport, roundHalfEven(Val(lblSUM[kSumSheets]->text())), this);
 }
 
 bool fdlPrintPriceTag::validate(QWidget *control)

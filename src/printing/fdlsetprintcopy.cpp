@@ -19,10 +19,16 @@ namespace hb {
 
 namespace {
 
-// A leading number as a 16-bit integer, halves to even.
-int integerOf(const QString &text)
+// A leading number as a page number, halves to even.
+std::int64_t pageOf(const QString &text)
 {
-    const std::int64_t n = roundHalfEven(Val(text));
+    return roundHalfEven(Val(text));
+}
+
+// A leading number as a 16-bit count of copies, halves to even.
+int copiesOf(const QString &text)
+{
+    const std::int64_t n = pageOf(text);
     if (n < INT16_MIN || n > INT16_MAX)
         throw HbError(kErrOverflow, QStringLiteral("オーバーフローしました。"));
     return static_cast<int>(n);
@@ -44,7 +50,7 @@ fdlSetPrintCopy::fdlSetPrintCopy() : Form(QStringLiteral("fdlSetPrintCopy"))
     // Client area 7110 x 5025 twips.
     setDesignSize(7110 + 8 * 15, 5025 + 27 * 15);
     makeTitleLabel(this, QStringLiteral("Label1_9"), QStringLiteral("印刷ページ・部数設定"), 20, 12, 300, 32);
-    txtPAGES = makeControl<QLineEdit>(this, QStringLiteral("txtPAGES"), 398, 16, 56, 26);
+    txtPAGES = makeControl<QLineEdit>(this, QStringLiteral("txtPAGES"), 370, 16, 84, 26);
     txtPAGES->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPAGES->setEnabled(false);
     setGrey(txtPAGES, true);
@@ -56,14 +62,15 @@ fdlSetPrintCopy::fdlSetPrintCopy() : Form(QStringLiteral("fdlSetPrintCopy"))
     rangeLabels[kBoxFirstPage] =
         makeCaptioned<QLabel>(this, QStringLiteral("Label1_0"), QStringLiteral("ﾍﾟｰｼﾞ"), 70, 136, 52, 26);
     rangeLabels[kBoxLastPage] =
-        makeCaptioned<QLabel>(this, QStringLiteral("Label1_1"), QStringLiteral("～"), 192, 136, 24, 26);
+        makeCaptioned<QLabel>(this, QStringLiteral("Label1_1"), QStringLiteral("～"), 214, 136, 24, 26);
     makeCaptioned<QLabel>(this, QStringLiteral("Label1_2"), QStringLiteral("部数"), 40, 186, 60, 26);
-    const int boxX[kBoxCount] = {126, 222, 126};
+    const int boxX[kBoxCount] = {126, 242, 126};
     const int boxY[kBoxCount] = {134, 134, 184};
+    const int boxW[kBoxCount] = {84, 84, 60};
     for (int i = 0; i < kBoxCount; ++i) {
-        auto *box = makeControl<QLineEdit>(this, ctlName(QStringLiteral("txtDATA"), i), boxX[i], boxY[i], 60, 26);
+        auto *box = makeControl<QLineEdit>(this, ctlName(QStringLiteral("txtDATA"), i), boxX[i], boxY[i], boxW[i], 26);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        limitCharacters(box, 4);
+        limitCharacters(box, i == kBoxCopies ? 4 : kPageDigits);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         setSelectAllOnFocus(box);
         txtDATA[static_cast<std::size_t>(i)] = box;
@@ -109,12 +116,12 @@ void fdlSetPrintCopy::optionChosen()
 void fdlSetPrintCopy::PrintCopies()
 {
     const double copies = Val(txtDATA[kBoxCopies]->text());
-    const int pageCount = integerOf(txtPAGES->text());
-    int first = 1;
-    int last = pageCount;
+    const std::int64_t pageCount = pageOf(txtPAGES->text());
+    std::int64_t first = 1;
+    std::int64_t last = pageCount;
     if (Option1[kPagesRange]->isChecked()) {
-        first = std::max(1, integerOf(txtDATA[kBoxFirstPage]->text()));
-        last = std::min(pageCount, integerOf(txtDATA[kBoxLastPage]->text()));
+        first = std::max<std::int64_t>(1, pageOf(txtDATA[kBoxFirstPage]->text()));
+        last = std::min(pageCount, pageOf(txtDATA[kBoxLastPage]->text()));
     }
     if (first > last)
         return;
@@ -123,7 +130,7 @@ void fdlSetPrintCopy::PrintCopies()
     {
         const WaitCursor busy;
         if (copies > 1)
-            printer().setCopies(integerOf(txtDATA[kBoxCopies]->text()));
+            printer().setCopies(copiesOf(txtDATA[kBoxCopies]->text()));
         const auto oneCopy = qScopeGuard([] { printer().setCopies(1); });
         files = PrintOnPrinter(gRepId, first, last);
     }

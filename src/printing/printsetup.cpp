@@ -81,7 +81,7 @@ void GetPrinterOffset(long &offX, long &offY)
     offY = mmToTwips(mmY);
 }
 
-QStringList PrintOnPrinter(int repId, int fromPage, int toPage)
+QStringList PrintOnPrinter(int repId, std::int64_t fromPage, std::int64_t toPage)
 {
     const RepMargins margins = ReadRepMargins(repId);
     SetRepPrinter(repId);

@@ -4,7 +4,12 @@
 
 #include "printing/printer.h"
 
+#include <cstdint>
+
 namespace hb {
+
+// The characters a page box takes, and shows whole.
+inline constexpr int kPageDigits = 10;
 
 // Makes the installed printer whose device name equals the report's stored PRINTER_NM (letter
 // case ignored; the first such in the platform's order) the current printer; an empty or
@@ -22,7 +27,7 @@ void GetPrinterOffset(long &offX, long &offY);
 
 // Prints pages of a report on the report's printer with its stored margins, a document per
 // sheet. Returns the PDF files written (where no printer is installed).
-QStringList PrintOnPrinter(int repId, int fromPage, int toPage);
+QStringList PrintOnPrinter(int repId, std::int64_t fromPage, std::int64_t toPage);
 // The notice that ends a print that wrote PDF files; nothing when it wrote none.
 void NoticePdfFiles(const QStringList &files);
 

@@ -11,8 +11,6 @@
 
 namespace hb {
 
-std::vector<PtagLabelRec> gPtagLabel;
-
 namespace {
 
 constexpr int kRowsPerColumn = 8;
@@ -21,7 +19,7 @@ constexpr int kRowsPerColumn = 8;
 // the drawing ends, however it ends.
 class SheetTitle {
 public:
-    explicit SheetTitle(int page)
+    explicit SheetTitle(std::int64_t page)
     {
         setAppTitle(QStringLiteral("農産物値札 ") + QString::number(page) + QStringLiteral("ﾍﾟｰｼﾞ"));
     }
@@ -71,50 +69,45 @@ QString PtagPriceText(const Currency &price)
     return fullWidth(text);
 }
 
-void PrintReport(int repId, Canvas &canvas, float x, float y, int fromPage, int toPage)
+PtagPositions::PtagPositions(const PtagDataRec &data)
 {
-    if (repId == kPtagReport)
-        PrintPtagPages(canvas, x, y, fromPage, toPage);
+    // A skip below 0 counts as 0.
+    skip_ = std::max<std::int64_t>(0, data.SKIP_CNT);
+    std::int64_t labels = 0;
+    for (const PtagRec &row : data.PTAG) {
+        if (row.LABEL.JAN_CD.isEmpty() || row.KIND != PtagRec::kShipmentKind || row.LABEL_CNT <= 0)
+            continue;
+        labels += row.LABEL_CNT;
+        labels_.push_back(row.LABEL);
+        ends_.push_back(labels);
+    }
+    count_ = skip_ + std::max<std::int64_t>(labels, 1);
 }
 
-void PrintPtagPages(Canvas &canvas, float x, float y, int fromPage, int toPage)
+const PtagLabelRec &PtagPositions::labelAt(std::int64_t position) const
 {
-    for (int page = fromPage; page <= toPage; ++page)
-        PrintPtagPage(canvas, x, y, page);
+    const std::int64_t n = position - skip_;
+    if (n < 0)
+        return blank_;
+    const auto row = std::upper_bound(ends_.begin(), ends_.end(), n);
+    return row == ends_.end() ? blank_ : labels_[static_cast<std::size_t>(row - ends_.begin())];
 }
 
-void MakePtagList()
+PtagPositions MakePtagList()
 {
     if (gPtagData.empty())
         throw HbError(kErrSubscript, QStringLiteral("インデックスが有効範囲にありません。"));
-    const PtagDataRec &data = gPtagData[0];
-    // A skip below 0 counts as 0.
-    const int skip = std::max<int>(0, data.SKIP_CNT);
-    gPtagLabel.assign(static_cast<std::size_t>(skip) + 1, PtagLabelRec());
-    std::size_t next = static_cast<std::size_t>(skip);
-    for (const PtagRec &row : data.PTAG) {
-        if (row.LABEL.JAN_CD.isEmpty() || row.KIND != PtagRec::kShipmentKind)
-            continue;
-        for (std::int32_t n = 0; n < row.LABEL_CNT; ++n) {
-            if (next >= gPtagLabel.size())
-                gPtagLabel.resize(next + 1);
-            gPtagLabel[next] = row.LABEL;
-            ++next;
-        }
-    }
+    return PtagPositions(gPtagData[0]);
 }
 
-void PrintPtagPage(Canvas &canvas, float x, float y, int page)
+namespace {
+
+// Sheet `page`, one the positions reach.
+void drawSheet(Canvas &canvas, float x, float y, std::int64_t page, const PtagPositions &positions)
 {
-    if (page <= 0)
-        return;
-    MakePtagList();
     const SheetTitle title(page);
-    const long first = static_cast<long>(page - 1) * kTagsPerSheet;
-    const long upper = static_cast<long>(gPtagLabel.size()) - 1;
-    const long last = std::min(static_cast<long>(page) * kTagsPerSheet - 1, upper);
-    if (upper < first)
-        return;
+    const std::int64_t first = (page - 1) * kTagsPerSheet;
+    const std::int64_t last = std::min(first + kTagsPerSheet - 1, positions.count() - 1);
 
     long offX = 0;
     long offY = 0;
@@ -122,15 +115,40 @@ void PrintPtagPage(Canvas &canvas, float x, float y, int page)
         GetPrinterOffset(offX, offY);
         SetPrinterPaper();
     }
-    for (long i = first; i <= last; ++i) {
-        const long r = i % kTagsPerSheet;
+    for (std::int64_t i = first; i <= last; ++i) {
+        const long r = static_cast<long>(i % kTagsPerSheet);
         const long column = r / kRowsPerColumn;
         const long row = r % kRowsPerColumn;
         const float tagX = static_cast<float>(x - offX + column * kTagPitchX);
         const float tagY = static_cast<float>(y - offY + row * kTagPitchY);
-        DrawPtag(canvas, tagX, tagY, gPtagLabel[static_cast<std::size_t>(i)]);
+        DrawPtag(canvas, tagX, tagY, positions.labelAt(i));
     }
     canvas.EndDoc();
+}
+
+}  // namespace
+
+void PrintReport(int repId, Canvas &canvas, float x, float y, std::int64_t fromPage, std::int64_t toPage)
+{
+    if (repId == kPtagReport)
+        PrintPtagPages(canvas, x, y, fromPage, toPage);
+}
+
+void PrintPtagPages(Canvas &canvas, float x, float y, std::int64_t fromPage, std::int64_t toPage)
+{
+    fromPage = std::max<std::int64_t>(fromPage, 1);
+    if (fromPage > toPage)
+        return;
+    const PtagPositions positions = MakePtagList();
+    // Sheets beyond the last position draw nothing.
+    toPage = std::min(toPage, (positions.count() - 1) / kTagsPerSheet + 1);
+    for (std::int64_t page = fromPage; page <= toPage; ++page)
+        drawSheet(canvas, x, y, page, positions);
+}
+
+void PrintPtagPage(Canvas &canvas, float x, float y, std::int64_t page)
+{
+    PrintPtagPages(canvas, x, y, page, page);
 }
 
 void DrawPtag(Canvas &canvas, float x, float y, const PtagLabelRec &label)

@@ -21,9 +21,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -81,6 +84,52 @@ inline void setTags(int skip, int n)
     for (int i = 0; i < n; ++i)
         rows.push_back({1, tagLabel(i)});
     setTagRows(skip, rows);
+}
+
+// The largest shipment 出荷入力 takes, and the print of two of them and three more labels after a
+// skip of 5: the first ends on sheet 89,478,486 at position 12, the second on sheet 178,956,971
+// at position 19, the last of the print's 4,294,967,302 positions is position 21 of that sheet.
+inline constexpr long kMaxShipment = 2147483647;
+inline constexpr std::int64_t kTwoMaxSheets = 178956971;
+inline void setTwoMaxShipments()
+{
+    setTagRows(5, {{kMaxShipment, tagLabel(0)}, {kMaxShipment, tagLabel(1)}, {3, tagLabel(2)}});
+}
+
+// Positions from..to.
+inline std::vector<int> span(int from, int to)
+{
+    std::vector<int> out;
+    for (int p = from; p <= to; ++p)
+        out.push_back(p);
+    return out;
+}
+
+// The rows of consecutive tags, {row, tags} in order, one entry a tag.
+inline std::vector<int> rowRuns(std::initializer_list<std::pair<int, int>> runs)
+{
+    std::vector<int> out;
+    for (const auto &[row, n] : runs)
+        out.insert(out.end(), static_cast<size_t>(n), row);
+    return out;
+}
+
+// Whether a box shows its whole text, none of it cut off.
+inline bool showsWhole(const QLineEdit *box)
+{
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins m = box->textMargins();
+    const int room = box->width() - 2 * frame - 4 - m.left() - m.right();  // 2 pixels each side inside the frame
+    return box->fontMetrics().horizontalAdvance(box->text()) <= room;
+}
+inline bool showsWhole(const QLabel *label)
+{
+    // A framed label without an indent of its own indents its text by half an "x".
+    const int indent = label->indent() >= 0 ? label->indent()
+                       : label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
+    const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+    return label->fontMetrics().horizontalAdvance(label->text()) <= room;
 }
 
 // The sheet position (0 to 23) of each tag drawn, from its corner and the sheet's origin.
@@ -284,7 +333,6 @@ inline void resetPrinting()
 {
     hb::setPrinterSystem(nullptr);
     hb::gPtagData.assign(1, hb::PtagDataRec());
-    hb::gPtagLabel.clear();
     hb::gRepId = 0;
     hb::gPageCount = 0;
 }

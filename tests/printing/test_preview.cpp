@@ -131,6 +131,75 @@ TEST_F(Preview, NavigationMovesThroughThePages)
     EXPECT_EQ(shownSheet(f), 0);
 }
 
+// Sheets beyond a 16-bit count: each is shown, the last reached and left again, and the page
+// boxes show their whole numbers.
+TEST_F(Preview, TheLargestShipmentsAreShownToTheirLastSheet)
+{
+    setTwoMaxShipments();
+    hb::fdlPreview &f = open(kTwoMaxSheets);
+    // The row (0 to 2) whose label each tag on show carries, by its price.
+    const auto rowsShown = [&] {
+        std::vector<int> out;
+        for (const hb::RenderTag &t : f.renderModel().tags) {
+            const QStringList shown = texts(f.renderModel().itemsOf(t));
+            int row = -1;
+            for (int r = 0; r < 3; ++r)
+                if (shown.contains(hb::PtagPriceText(tagLabel(r).SHOP_PRC)))
+                    row = r;
+            out.push_back(row);
+        }
+        return out;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString box;
+        std::int64_t page;
+        int firstPosition;
+        std::vector<int> rows;
+        QStringList enabled;
+    };
+    const QStringList middle{"3+", "4+", "5+", "6+", "m0+", "m1+", "m2+", "m3+"};
+    const Step steps[] = {
+        {"opened", [] {}, "1", 1, 5, rowRuns({{0, 19}}), {"3-", "4-", "5+", "6+", "m0-", "m1-", "m2+", "m3+"}},
+        {"最後", [&] { click(f.Command1[6]); }, "178956971", kTwoMaxSheets, 0, rowRuns({{1, 19}, {2, 3}}),
+         {"3+", "4+", "5-", "6-", "m0+", "m1+", "m2-", "m3-"}},
+        {"前", [&] { click(f.Command1[4]); }, "178956970", kTwoMaxSheets - 1, 0, rowRuns({{1, 24}}), middle},
+        {"a typed page", [&] { enter(f.txtPAGE, QStringLiteral("89478486")); }, "89478486", 89478486, 0,
+         rowRuns({{0, 12}, {1, 12}}), middle},
+        {"次 (menu)", [&] { f.mnuMOVE[2]->trigger(); }, "89478487", 89478487, 0, rowRuns({{1, 24}}), middle},
+        {"最初", [&] { click(f.Command1[3]); }, "1", 1, 5, rowRuns({{0, 19}}), {"3-", "4-", "5+", "6+", "m0-", "m1-", "m2+", "m3+"}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        settle();
+        EXPECT_EQ(f.txtPAGE->text(), s.box);
+        EXPECT_EQ(f.currentPage(), s.page);
+        const std::vector<int> positions = shownPositions(f);
+        ASSERT_FALSE(positions.empty());
+        EXPECT_EQ(positions.front(), s.firstPosition);
+        EXPECT_EQ(positions.back() - positions.front() + 1, static_cast<int>(positions.size()));
+        EXPECT_EQ(rowsShown(), s.rows);
+        EXPECT_EQ(enabledMoves(f), s.enabled);
+    }
+    EXPECT_TRUE(ui->prompts.empty());
+    EXPECT_EQ(f.txtPAGES->text(), QStringLiteral("178956971"));
+    click(f.Command1[6]);
+    EXPECT_TRUE(showsWhole(f.txtPAGE));
+    EXPECT_TRUE(showsWhole(f.txtPAGES));
+    EXPECT_TRUE(savePicture(&f, picturePath(QStringLiteral("hb_preview_last.png"))));
+    // A page of ten digits is typed and shown whole: a page beyond the last shows the paper only.
+    enter(f.txtPAGE, QStringLiteral("9999999999"));
+    EXPECT_EQ(f.currentPage(), 9999999999);
+    EXPECT_TRUE(showsWhole(f.txtPAGE));
+    EXPECT_EQ(f.renderModel().items.size(), 1u);
+    // The page box still refuses a text that is no number.
+    enter(f.txtPAGE, QStringLiteral("abc"));
+    ASSERT_EQ(ui->prompts.size(), 1u);
+    EXPECT_EQ(ui->prompts[0].text, QStringLiteral("(13)型が一致しません。"));
+}
+
 // The last-page test compares texts: "02" on the last of two pages leaves 次 and 最後 enabled.
 TEST_F(Preview, APageTypedAsZeroTwoIsNotTheLastPageText)
 {

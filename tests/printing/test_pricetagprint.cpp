@@ -145,6 +145,9 @@ TEST_P(PriceTagPrint, LabelPositionsAndSheetsFollowTheSkipAndTheLabels)
         // No line for a shipment without labels; a negative count keeps its line and adds nothing.
         {"0", {10, 0, 5}, "15 1", 0},
         {"0", {10, -10, 5}, "15 1", 0},
+        // The largest shipment 出荷入力 takes, twice and five times: the totals show whole.
+        {"5", {hbtest::kMaxShipment, hbtest::kMaxShipment}, "4294967299 178956971", 5},
+        {"999", std::vector<long>(5, hbtest::kMaxShipment), "10737419234 447392469", 999},
     };
     auto &f = open();
     for (const Case &c : cases) {
@@ -159,6 +162,8 @@ TEST_P(PriceTagPrint, LabelPositionsAndSheetsFollowTheSkipAndTheLabels)
         leave(f.txtCOND[0], "2024/06/03");
         leave(f.txtCOND[1], QString::fromUtf8(c.skip));
         EXPECT_EQ(totals(f), c.totals);
+        EXPECT_TRUE(hbtest::showsWhole(f.lblSUM[0]));
+        EXPECT_TRUE(hbtest::showsWhole(f.lblSUM[1]));
         EXPECT_EQ(lines(f), expected);
         EXPECT_EQ(f.txtCOND[1]->text(), QString::fromUtf8(c.skip));
         ASSERT_EQ(hb::gPtagData.size(), 1u);
@@ -397,6 +402,38 @@ TEST_P(PriceTagPrint, PrintPreviewsTheSheetsAndPagePrintWritesThePdf)
     hbtest::click(f.Command1[1]);
     EXPECT_TRUE(shown);
     EXPECT_EQ(hb::gPageCount, 0);
+}
+
+// Two of the largest shipments: the preview numbers every sheet, reaches the last and leaves it.
+TEST_P(PriceTagPrint, TheLargestShipmentsArePreviewedToTheirLastSheet)
+{
+    ship(1, 1, kDay, "大根", 100, hbtest::kMaxShipment);
+    ship(1, 2, kDay, "かぶ", 200, hbtest::kMaxShipment);
+    auto &f = open();
+    leave(f.txtCOND[0], "2024/06/03");
+    ASSERT_EQ(totals(f), "4294967294 178956971");
+    EXPECT_TRUE(hbtest::savePicture(&f, hbtest::picturePath("hb_pricetag_totals.png")));
+    bool shown = false;
+    hbtest::onModal(ui.get(), "fdlPreview", [&](QDialog *d) {
+        shown = true;
+        auto *p = static_cast<hb::fdlPreview *>(d);
+        EXPECT_EQ(hb::gPageCount, hbtest::kTwoMaxSheets);
+        EXPECT_EQ(p->txtPAGES->text(), "178956971");
+        hbtest::click(p->Command1[6]);  // 最後 >|
+        EXPECT_EQ(p->currentPage(), hbtest::kTwoMaxSheets);
+        // 4,294,967,294 labels end at position 13 of the last sheet, the second shipment's.
+        EXPECT_EQ(hbtest::tagPositions(p->renderModel(), p->originX(), p->originY()), hbtest::span(0, 13));
+        EXPECT_TRUE(hbtest::texts(p->renderModel().items).contains("品名：かぶ"));
+        EXPECT_FALSE(hbtest::texts(p->renderModel().items).contains("品名：大根"));
+        hbtest::click(p->Command1[3]);  // |< 最初
+        EXPECT_EQ(p->txtPAGE->text(), "1");
+        EXPECT_EQ(hbtest::tagPositions(p->renderModel(), p->originX(), p->originY()), hbtest::span(0, 23));
+        EXPECT_FALSE(hbtest::texts(p->renderModel().items).contains("品名：かぶ"));
+        hbtest::click(p->Command1[0]);
+    });
+    hbtest::click(f.Command1[1]);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(ui->prompts.empty());
 }
 
 TEST_P(PriceTagPrint, CancelOrEscClosesBesideTheMenuAndEndsTheProgramWithoutIt)

@@ -303,6 +303,29 @@ TEST_F(CopiesDialog, PrintsTheChosenPagesInTheChosenCopies)
     EXPECT_TRUE(ui->prompts.empty());
 }
 
+// Sheets beyond a 16-bit count: the boxes show the whole count and take a page typed whole.
+TEST_F(CopiesDialog, TheLastSheetsOfTheLargestShipmentsArePrinted)
+{
+    setTwoMaxShipments();
+    hb::gPageCount = kTwoMaxSheets;
+    hb::fdlSetPrintCopy &d = open();
+    EXPECT_EQ(d.txtPAGES->text(), QStringLiteral("178956971"));
+    EXPECT_EQ(d.txtDATA[1]->text(), QStringLiteral("178956971"));
+    d.Option1[1]->click();
+    enter(d.txtDATA[0], QStringLiteral("9999999999"));
+    enter(d.txtDATA[1], QStringLiteral("9999999999"));
+    for (QLineEdit *box : {d.txtPAGES, d.txtDATA[0], d.txtDATA[1]})
+        EXPECT_TRUE(showsWhole(box)) << box->objectName().toStdString();
+    EXPECT_TRUE(savePicture(&d, picturePath(QStringLiteral("hb_setprintcopy_large.png"))));
+    enter(d.txtDATA[0], QStringLiteral("178956970"));
+    // A range cut short by the box would print thousands of sheets.
+    ASSERT_EQ(d.txtDATA[0]->text(), QStringLiteral("178956970"));
+    ASSERT_EQ(d.txtDATA[1]->text(), QStringLiteral("9999999999"));
+    click(d.Command1[1]);
+    EXPECT_EQ(printedTitles(), (QStringList{QStringLiteral("農産物値札 178956970ﾍﾟｰｼﾞ"), QStringLiteral("農産物値札 178956971ﾍﾟｰｼﾞ")}));
+    EXPECT_TRUE(ui->prompts.empty());
+}
+
 TEST_F(CopiesDialog, NoPageToPrintKeepsTheDialogOpen)
 {
     hb::gPageCount = 0;

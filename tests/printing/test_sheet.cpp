@@ -15,7 +15,7 @@ using namespace hbtest;
 
 namespace {
 
-hb::RenderModel drawPage(int page, float x = 0, float y = 0)
+hb::RenderModel drawPage(std::int64_t page, float x = 0, float y = 0)
 {
     hb::RenderModel model;
     renderSheet(page, 30, x, y, &model);
@@ -66,7 +66,7 @@ TEST_F(Sheet, SkipAndLabelCountsPlaceTheTags)
         const char *what;
         int skip;
         std::vector<long> counts;  // labels of each row
-        int page;
+        std::int64_t page;
         std::vector<int> positions;
         std::vector<int> rowOfTag;  // which row's label each tag carries
     };
@@ -79,6 +79,13 @@ TEST_F(Sheet, SkipAndLabelCountsPlaceTheTags)
         {"25 tags: sheet 3", 0, {25}, 3, {}, {}},
         {"a negative count prints none", 0, {-3, 2}, 1, {0, 1}, {1, 1}},
         {"a negative skip counts as 0", -4, {2}, 1, {0, 1}, {0, 0}},
+        {"rows of none between: sheet 2", 0, {30, 0, -2, 30}, 2, span(0, 23), rowRuns({{0, 6}, {3, 18}})},
+        // The largest shipment, twice, and three labels more after a skip of 5.
+        {"2 x 2,147,483,647 tags: sheet 1", 5, {kMaxShipment, kMaxShipment, 3}, 1, span(5, 23), rowRuns({{0, 19}})},
+        {"where the first row ends", 5, {kMaxShipment, kMaxShipment, 3}, 89478486, span(0, 23), rowRuns({{0, 12}, {1, 12}})},
+        {"where the second row ends", 5, {kMaxShipment, kMaxShipment, 3}, kTwoMaxSheets, span(0, 21), rowRuns({{1, 19}, {2, 3}})},
+        {"beyond the last sheet", 5, {kMaxShipment, kMaxShipment, 3}, kTwoMaxSheets + 1, {}, {}},
+        {"2,147,483,647 tags: the last sheet", 0, {kMaxShipment}, 89478486, span(0, 6), rowRuns({{0, 7}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,9 +95,11 @@ TEST_F(Sheet, SkipAndLabelCountsPlaceTheTags)
         setTagRows(c.skip, rows);
         const hb::RenderModel m = drawPage(c.page);
         EXPECT_EQ(tagPositions(m), c.positions);
-        for (size_t t = 0; t < m.tags.size() && t < c.rowOfTag.size(); ++t) {
-            const QString code = tagLabel(c.rowOfTag[t]).JAN_CD;
-            EXPECT_TRUE(texts(m.itemsOf(m.tags[t])).join(QString()).contains(code.mid(1, 6))) << t;
+        ASSERT_EQ(m.tags.size(), c.rowOfTag.size());
+        for (size_t t = 0; t < m.tags.size(); ++t) {
+            // Each row's label has a price of its own.
+            const QString price = hb::PtagPriceText(tagLabel(c.rowOfTag[t]).SHOP_PRC);
+            EXPECT_TRUE(texts(m.itemsOf(m.tags[t])).contains(price)) << t;
         }
     }
 }
@@ -101,7 +110,7 @@ TEST_F(Sheet, RowsThatAreNoShipmentOrHaveNoCodeGiveNoTag)
     noCode.JAN_CD.clear();
     setTagRows(0, {{5, tagLabel(0), 0}, {5, noCode}, {1, tagLabel(2)}});
     EXPECT_EQ(tagPositions(drawPage(1)), std::vector<int>{0});
-    EXPECT_EQ(hb::gPtagLabel.size(), 1u);
+    EXPECT_EQ(hb::MakePtagList().count(), 1);
 }
 
 TEST_F(Sheet, EachTagCarriesItsTexts)
@@ -235,12 +244,10 @@ TEST_F(Sheet, OutlinesOnlyOnDrawnTagsWhenTheFrameOptionIsSet)
 TEST_F(Sheet, PageZeroOrLessChangesNothing)
 {
     setTags(0, 3);
-    hb::gPtagLabel.assign(7, hb::PtagLabelRec());
     for (int page : {0, -1}) {
         hb::setAppTitle(QStringLiteral("before"));
         EXPECT_TRUE(drawPage(page).items.empty());
         EXPECT_EQ(hb::AppTitle(), QStringLiteral("before"));
-        EXPECT_EQ(hb::gPtagLabel.size(), 7u);
     }
     hb::setAppTitle(hb::kProgramTitle);
 }
