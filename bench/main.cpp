@@ -31,8 +31,8 @@ struct RunLimits {
     std::map<std::string, double> closeInput;  // server: closing an input window / its baseline (was 5 ms)
 };
 const RunLimits kRunLimits[2] = {
-    {0, 0, 0, 0, 3.1, 0, {}},
-    {0, 0, 0, 0, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}}},
+    {5.9, 1.8, 5.5, 2.7, 3.1, 0, {}},
+    {7.8, 3.2, 9.8, 2.4, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}}},
 };
 
 struct Figure {
