@@ -96,7 +96,7 @@ public:
                     number(median("BM_OpenDayFirst/server:0/years:20/growers:1")).c_str(),
                     number(median("BM_OpenDayFirst/server:1/years:20/growers:1")).c_str());
         std::printf("Lunisolar date of a day: %s\n", cell("BM_LunisolarDate").c_str());
-        std::printf("Reference (June's rows and one committed write through the raw driver): file %s, server %s\n",
+        std::printf("Reference (a form painted, June's rows and a committed write): file %s, server %s\n",
                     cell(name("BM_Reference", 0, 1, 1)).c_str(), cell(name("BM_Reference", 1, 1, 1)).c_str());
         std::printf("\nTwo statements of the stock within a save (ms a save): the uses' sum, the rests' fix-up\n");
         for (int server : {0, 1}) {
@@ -272,7 +272,7 @@ private:
     {
         if (value < 0)
             return;
-        std::printf("  %-6s %d grower%s  %-38s %8s  limit %-5s %-7s%s\n", kind, growers, growers == 1 ? " " : "s", what,
+        std::printf("  %-6s %d grower%s  %-38s %8s  limit %-5s %s%s\n", kind, growers, growers == 1 ? " " : "s", what,
                     number(value).c_str(), number(limit).c_str(), value <= limit ? "met" : "NOT MET",
                     ms < 0 ? "" : (" (" + number(ms) + " ms)").c_str());
     }
