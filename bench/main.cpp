@@ -18,6 +18,23 @@
 
 namespace {
 
+// The limits of the times that were once held to a number of milliseconds, as ratios to a time
+// of the same run: each the old limit over the time that baseline or the reference took on the
+// quiet machine the limit was set on (bench/README.md, "Limits"), rounded down.
+struct RunLimits {
+    double data;    // calendar data / its hand-written reads (was 2 ms file, 8 ms server)
+    double redraw;  // calendar redraw / BM_Reference (was 10, 20 ms)
+    double save;    // saving a day / BM_Reference (was 30, 60 ms)
+    double open;    // opening a day / BM_Reference (was 15 ms)
+    double start;   // start / its baseline (was 150, 200 ms)
+    double closeDay;                            // server: closing a day / its baseline (was 5 ms)
+    std::map<std::string, double> closeInput;  // server: closing an input window / its baseline (was 5 ms)
+};
+const RunLimits kRunLimits[2] = {
+    {5.9, 1.8, 5.5, 2.7, 3.1, 0, {}},
+    {7.8, 3.2, 9.8, 2.4, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}}},
+};
+
 struct Figure {
     double median = -1, cv = 0, min = 0, max = 0;
     std::map<std::string, double> counters;  // the medians of the benchmark's counters
@@ -79,6 +96,8 @@ public:
                     number(median("BM_OpenDayFirst/server:0/years:20/growers:1")).c_str(),
                     number(median("BM_OpenDayFirst/server:1/years:20/growers:1")).c_str());
         std::printf("Lunisolar date of a day: %s\n", cell("BM_LunisolarDate").c_str());
+        std::printf("Reference (a form painted, June's rows and a committed write): file %s, server %s\n",
+                    cell(name("BM_Reference", 0, 1, 1)).c_str(), cell(name("BM_Reference", 1, 1, 1)).c_str());
         std::printf("\nTwo statements of the stock within a save (ms a save): the uses' sum, the rests' fix-up\n");
         for (int server : {0, 1}) {
             for (int growers : {1, 5}) {
@@ -94,15 +113,20 @@ public:
 
         growthSummary();
 
-        std::printf("\nLimits (one grower and five):\n");
+        std::printf("\nLimits (one grower and five; a time without a baseline of its own is judged against the\n"
+                    "reference measured in the same run, the time itself in brackets):\n");
         for (int server : {0, 1}) {
             const char *kind = server ? "server" : "file";
+            const RunLimits &limit = kRunLimits[server];
+            const double reference = median(name("BM_Reference", server, 1, 1));
             for (int growers : {1, 5}) {
                 const auto at = [&](const char *bm, int years) { return median(name(bm, server, years, growers)); };
-                const double dataLimit = server ? 8 : 2, redrawLimit = server ? 20 : 10, saveLimit = server ? 60 : 30;
-                check(kind, growers, "calendar data at 10 years", at("BM_CalendarData", 10), dataLimit);
-                check(kind, growers, "calendar data at 20 years", at("BM_CalendarData", 20), dataLimit);
-                check(kind, growers, "calendar redraw at 10 years", at("BM_CalendarRedraw", 10), redrawLimit);
+                const auto beside = [&](const char *what, const char *bm, int years, double base, double ratioLimit) {
+                    checkBeside(kind, growers, what, at(bm, years), base, ratioLimit);
+                };
+                beside("calendar data 10 y / baseline", "BM_CalendarData", 10, at("BM_CalendarRaw", 10), limit.data);
+                beside("calendar data 20 y / baseline", "BM_CalendarData", 20, at("BM_CalendarRaw", 20), limit.data);
+                beside("calendar redraw 10 y / reference", "BM_CalendarRedraw", 10, reference, limit.redraw);
                 check(kind, growers, "calendar redraw 20 years / 10 years",
                       ratio(at("BM_CalendarRedraw", 20), at("BM_CalendarRedraw", 10)), 1.2);
                 // The growth of a save is judged without the sum of the day's purchases' uses
@@ -111,12 +135,12 @@ public:
                     const double uses = counter(name("BM_SaveDay", server, years, growers), "use_sum_ms");
                     return at("BM_SaveDay", years) < 0 || uses < 0 ? -1 : at("BM_SaveDay", years) - uses;
                 };
-                check(kind, growers, "saving a day at 20 years", at("BM_SaveDay", 20), saveLimit);
+                beside("saving a day 20 y / reference", "BM_SaveDay", 20, reference, limit.save);
                 check(kind, growers, "saving less uses' sum 20 y / 1 y", ratio(saveLessUses(20), saveLessUses(1)), 1.5);
-                check(kind, growers, "opening a day at 20 years", at("BM_OpenDay", 20), 15);
-                check(kind, growers, "saving a day at 40 years", at("BM_SaveDay", 40), saveLimit);
+                beside("opening a day 20 y / reference", "BM_OpenDay", 20, reference, limit.open);
+                beside("saving a day 40 y / reference", "BM_SaveDay", 40, reference, limit.save);
                 check(kind, growers, "saving less uses' sum 40 y / 1 y", ratio(saveLessUses(40), saveLessUses(1)), 1.5);
-                check(kind, growers, "opening a day at 40 years", at("BM_OpenDay", 40), 15);
+                beside("opening a day 40 y / reference", "BM_OpenDay", 40, reference, limit.open);
                 if (growers == 5)
                     check(kind, growers, "opening a day 40 years / 10 years",
                           ratio(at("BM_OpenDay", 40), at("BM_OpenDay", 10)), 1.15);
@@ -161,13 +185,18 @@ private:
         std::printf("\nLimits of the start, the closings, the shipment list and the pick list:\n");
         for (int server : {0, 1}) {
             const char *kind = kinds[server];
-            check(kind, 1, "start at 20 years", median(name("BM_StartUp", server, 20, 1)), server ? 200 : 150);
+            const RunLimits &limit = kRunLimits[server];
+            checkBeside(kind, 1, "start 20 y / baseline", median(name("BM_StartUp", server, 20, 1)),
+                        median(name("BM_StartUpRaw", server, 20, 1)), limit.start);
             check(kind, 1, "start 40 years / 20 years",
                   ratio(median(name("BM_StartUp", server, 40, 1)), median(name("BM_StartUp", server, 20, 1))), 1.2);
             if (server) {
-                check(kind, 5, "closing a day at 40 years", median(name("BM_CloseDay", server, 40, 5)), 5);
+                checkBeside(kind, 5, "closing a day 40 y / baseline", median(name("BM_CloseDay", server, 40, 5)),
+                            median(name("BM_CloseDayRaw", server, 40, 5)), limit.closeDay);
                 for (const char *bm : {"BM_CloseShipInput", "BM_CloseChemiInput", "BM_ClosePlantInput"}) {
-                    check(kind, 5, (std::string(bm + 3) + " at 40 years").c_str(), median(name(bm, server, 40, 5)), 5);
+                    const std::string raw = std::string(bm) + "Raw";
+                    checkBeside(kind, 5, (std::string(bm + 3) + " 40 y / baseline").c_str(), median(name(bm, server, 40, 5)),
+                                median(name(raw.c_str(), server, 40, 5)), limit.closeInput.at(bm));
                     check(kind, 5, (std::string(bm + 3) + " 40 y / 10 y").c_str(),
                           ratio(median(name(bm, server, 40, 5)), median(name(bm, server, 10, 5))), 1.3);
                 }
@@ -247,12 +276,20 @@ private:
                       number(f.max).c_str());
         return b;
     }
-    static void check(const char *kind, int growers, const char *what, double value, double limit)
+    // A value against its limit; `ms`, when given, the time the value is the ratio of.
+    static void check(const char *kind, int growers, const char *what, double value, double limit, double ms = -1)
     {
         if (value < 0)
             return;
-        std::printf("  %-6s %d grower%s  %-38s %8s  limit %-5s %s\n", kind, growers, growers == 1 ? " " : "s", what,
-                    number(value).c_str(), number(limit).c_str(), value <= limit ? "met" : "NOT MET");
+        std::printf("  %-6s %d grower%s  %-38s %8s  limit %-5s %s%s\n", kind, growers, growers == 1 ? " " : "s", what,
+                    number(value).c_str(), number(limit).c_str(), value <= limit ? "met" : "NOT MET",
+                    ms < 0 ? "" : (" (" + number(ms) + " ms)").c_str());
+    }
+    // A time judged by its ratio to a time measured in the same run, so that the verdict does
+    // not depend on how fast the machine is.
+    static void checkBeside(const char *kind, int growers, const char *what, double ms, double base, double limit)
+    {
+        check(kind, growers, what, ratio(ms, base), limit, ms);
     }
 
     std::map<std::string, Figure> figures_;
