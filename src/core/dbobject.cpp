@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 #include <cerrno>
 #include <exception>
-#include <limits>
 #include <sql.h>
 #include <odbcinst.h>
 
@@ -171,14 +170,6 @@ ColKind kindFromMysqlField(const QSqlField &field)
     return kindFromMysqlType(field.typeID(), field.precision(), !field.tableName().isEmpty());
 }
 
-// A whole number above the largest signed one is a real number, as a file holds it.
-Value unsignedCell(unsigned long long n)
-{
-    if (n > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-        return Value(static_cast<double>(n));
-    return Value(static_cast<long long>(n));
-}
-
 // A server's cell from the text the server sent, as Qt's driver gives it: whole numbers, real
 // numbers (decimals too; Null when the text is none), dates, and text for the rest.
 Value serverCell(const MYSQL_FIELD &field, const char *cell, unsigned long length)
@@ -196,7 +187,7 @@ Value serverCell(const MYSQL_FIELD &field, const char *cell, unsigned long lengt
         return isUnsigned ? Value(static_cast<long long>(bytes.toUInt())) : Value(bytes.toInt());
     case MYSQL_TYPE_BIT:
     case MYSQL_TYPE_LONGLONG:
-        return isUnsigned ? unsignedCell(bytes.toULongLong()) : Value(bytes.toLongLong());
+        return isUnsigned ? Value::fromUnsigned(bytes.toULongLong()) : Value(bytes.toLongLong());
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE:
     case MYSQL_TYPE_DECIMAL:
@@ -951,11 +942,8 @@ void DbObject::readDriverRows(const QString &sql, const std::vector<Value> &para
         rs.rows_.reserve(static_cast<std::size_t>(q.size()));
     while (q.next()) {
         std::vector<Value> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            const QVariant v = q.value(i);
-            const bool unsignedWhole = v.typeId() == QMetaType::ULongLong && !v.isNull();
-            row[i] = normalise(unsignedWhole ? unsignedCell(v.toULongLong()) : Value::fromVariant(v), kinds[i]);
-        }
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = normalise(Value::fromVariant(q.value(i)), kinds[i]);
         rs.rows_.push_back(std::move(row));
     }
     // A read that breaks off is no shorter list: it fails, and counts as a failed statement.

@@ -166,6 +166,13 @@ QString canonicalDateText(const QDateTime &dt)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+Value Value::fromUnsigned(unsigned long long n)
+{
+    if (n > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        return Value(static_cast<double>(n));
+    return Value(static_cast<long long>(n));
+}
+
 Value Value::fromVariant(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -182,9 +189,10 @@ Value Value::fromVariant(const QVariant &v)
     case QMetaType::UChar:
     case QMetaType::Long:
     case QMetaType::LongLong:
+        return Value(static_cast<long long>(v.toLongLong()));
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return Value(static_cast<long long>(v.toLongLong()));
+        return fromUnsigned(v.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return Value(v.toDouble());

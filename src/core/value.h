@@ -101,6 +101,9 @@ public:
     static Value single(float v) { Value r; r.type_ = Type::Single; r.d_ = v; return r; }
     // A value read from a database column (QVariant null -> Null).
     static Value fromVariant(const QVariant &v);
+    // An unsigned whole number: above the largest signed one it is a real number, as a file
+    // holds it.
+    static Value fromUnsigned(unsigned long long n);
 
     Type type() const { return type_; }
     bool isEmpty() const { return type_ == Type::Empty; }
