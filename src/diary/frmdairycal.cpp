@@ -159,11 +159,13 @@ void frmDairyCal::DispData()
     const bool wasReady = std::exchange(ready_, false);
     std::array<bool, kCalLayerCount> on{};
     try {
-        SetCmb(0);
+        // The settings are read before the filter is refilled: a step that cannot read them
+        // leaves the filter with the plantings of the month shown and its choice.
         for (int i = 0; i < kCalLayerCount; ++i) {
             const Value v = ReadCtrl(iniDb(), layerKey(i));
             on[static_cast<std::size_t>(i)] = !isBlank(v) && v.toLong() == 1;
         }
+        SetCmb(0);
     } catch (...) {
         // Nothing was drawn: the window still shows its month, and that is the month it acts on.
         if (shownMonth_.isValid()) {

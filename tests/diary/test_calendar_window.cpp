@@ -110,9 +110,13 @@ protected:
     void failEachReadOf(hb::frmDairyCal &cal, const std::function<void()> &move)
     {
         const QDate from = hb::gCalMonth;
+        auto *cmb = ctl<QComboBox>(cal, "cmbCOND_0");
+        QStringList filter;
         hbtest::failEachRead(
             [&](const std::function<void(bool)> &load) {
                 showMonth(cal, from);
+                chooseLast(cmb);
+                filter = items(cmb);
                 ui->prompts.clear();
                 load(true);
                 move();
@@ -125,9 +129,29 @@ protected:
                 expectOneMonth(cal);
                 EXPECT_TRUE(k > 1 + hb::kCalLayerCount || hb::gCalMonth == from)
                     << "the plantings and the layer settings are read before anything is drawn";
+                if (hb::gCalMonth == from)
+                    EXPECT_EQ(items(cmb), filter) << "the filter keeps the plantings of the month shown and its choice";
             });
         showMonth(cal, from);
         ui->prompts.clear();
+    }
+    // The filter's entries, the one chosen marked with '*'.
+    static QStringList items(QComboBox *cmb)
+    {
+        QStringList out;
+        for (int i = 0; i < cmb->count(); ++i)
+            out << (i == cmb->currentIndex() ? "*" : "") + cmb->itemText(i);
+        return out;
+    }
+    // Chooses the filter's last planting by keys, as a grower does.
+    static void chooseLast(QComboBox *cmb)
+    {
+        hbtest::focusCombo(cmb);
+        while (cmb->currentIndex() < cmb->count() - 1) {
+            const int was = cmb->currentIndex();
+            hbtest::strike(Qt::Key_Down);
+            ASSERT_GT(cmb->currentIndex(), was);
+        }
     }
     static std::set<int> marked(const hb::CalView &v, bool hb::CalCell::*mark)
     {
@@ -166,6 +190,11 @@ TEST_P(CalendarWindow, OpensOnTheCurrentMonthWithTodaysCard)
 
 TEST_P(CalendarWindow, StepsMonthsAndYearsAndReturnsToThisMonth)
 {
+    // Each month's filter lists other plantings: one ended in December, one begun in January.
+    planting(1, 10, V("きゅうり"), day(2023, 11, 1), day(2023, 11, 1), day(2023, 12, 31));
+    planting(1, 11, V("ねぎ"), day(2024, 1, 1), day(2024, 1, 1), day(2025, 12, 31));
+    planting(1, 12, V("トマト"), day(2026, 11, 1), day(2026, 11, 1), day(2026, 12, 31));
+    planting(1, 13, V("白菜"), day(2027, 1, 1), day(2027, 1, 1), day(2027, 3, 31));
     auto &cal = open();
     showMonth(cal, QDate(2024, 1, 1));
     struct Step {
@@ -205,10 +234,14 @@ TEST_P(CalendarWindow, StepsMonthsAndYearsAndReturnsToThisMonth)
     EXPECT_TRUE(ui->prompts.empty()) << ui->promptTexts().join('|').toStdString();
 
     // A step that cannot read the layer settings: one message, and the window stays on the month
-    // it shows; a layer box still draws as clicked. >>> meets the settings file held by another
-    // program, the other steps a settings file that fails every statement.
+    // it shows, its planting filter as chosen; a layer box still draws as clicked. >>> meets the
+    // settings file held by another program, the other steps a settings file that fails every
+    // statement.
     const QDate shown(2026, 12, 1);
     showMonth(cal, shown);
+    auto *cmb = ctl<QComboBox>(cal, "cmbCOND_0");
+    chooseLast(cmb);
+    ASSERT_EQ(items(cmb), (QStringList{"", "*トマト"}));
     auto other = hb::DirectDb::file(dir.path("ini/INFO.MDB"), false);
     const QString unreadable = "INFO.MDB を読めません。";
     const struct {
@@ -237,6 +270,7 @@ TEST_P(CalendarWindow, StepsMonthsAndYearsAndReturnsToThisMonth)
         EXPECT_TRUE(ui->promptTexts().value(0).endsWith(s.message)) << ui->promptTexts().value(0).toStdString();
         EXPECT_EQ(hb::gCalMonth, shown);
         expectOneMonth(cal);
+        EXPECT_EQ(items(cmb), (QStringList{"", "*トマト"}));
     }
     EXPECT_TRUE(ctl<QCheckBox>(cal, "chkCOND_2")->isChecked());
     ui->prompts.clear();
