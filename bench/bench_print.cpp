@@ -5,6 +5,7 @@
 // preview's page turn. Fonts are warmed by one run before the measured ones.
 
 #include "benchprogram.h"
+#include "history.h"
 #include "core/db.h"
 #include "core/forms.h"
 #include "core/globals.h"
@@ -15,6 +16,8 @@
 #include "printing/ptag.h"
 #include "printing/ptagsheet.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -180,29 +183,30 @@ BENCHMARK(BM_PrintEverySheet)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// The preview opened on its first page and closed again, of one sheet's 24 tags (24 shipments of
-// one label) or of 700,000 (100 shipments of 7,000). Counter rise_MB: the process's peak resident
-// set while the preview opens and closes, less what was resident before.
+// The preview of 700,000 tags (100 shipments of 7,000) opened on its first page and closed again,
+// beside that of one sheet's 24 tags (one shipment of 24): the first page of both draws the same
+// label 24 times.
+void previewTags(int tags)
+{
+    const int rows = tags / hb::kTagsPerSheet >= 100 ? 100 : 1;
+    buildTags(rows, tags / rows);
+    hb::gPageCount = (tags + hb::kTagsPerSheet - 1) / hb::kTagsPerSheet;
+}
+
+void openAndClosePreview()
+{
+    hb::fdlPreview &f = hb::form<hb::fdlPreview>();
+    f.showModeless();
+    f.Unload();
+}
+
 void BM_PreviewFirstPage(benchmark::State &state)
 {
     fixture();
-    const int tags = static_cast<int>(state.range(0));
-    const int rows = std::min(tags, 100);
-    buildTags(rows, tags / rows);
-    hb::gPageCount = (tags + hb::kTagsPerSheet - 1) / hb::kTagsPerSheet;
-    const auto openAndClose = [] {
-        hb::fdlPreview &f = hb::form<hb::fdlPreview>();
-        f.showModeless();
-        f.Unload();
-    };
-    openAndClose();  // warmed
-    const bool peakKnown = resetPeakRss();
-    const double before = statusMb("VmRSS:");
+    previewTags(static_cast<int>(state.range(0)));
+    openAndClosePreview();  // warmed
     for (auto _ : state)
-        openAndClose();
-    const double peak = statusMb("VmHWM:");
-    if (peakKnown && before >= 0 && peak >= 0)
-        state.counters["rise_MB"] = peak - before;
+        openAndClosePreview();
     hb::destroyForms();
 }
 BENCHMARK(BM_PreviewFirstPage)
@@ -214,3 +218,45 @@ BENCHMARK(BM_PreviewFirstPage)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace hbbench {
+
+void registerFirstPreview()
+{
+    fixture();
+    // A small print first: the fonts, the codes' pictures and the window are made once per process.
+    previewTags(hb::kTagsPerSheet);
+    openAndClosePreview();
+    hb::destroyForms();
+    QCoreApplication::processEvents();
+    const bool peakKnown = resetPeakRss();
+    const double before = statusMb("VmRSS:");
+    previewTags(700000);
+    QElapsedTimer t;
+    t.start();
+    openAndClosePreview();
+    const double seconds = t.nsecsElapsed() / 1e9;
+    const double peak = statusMb("VmHWM:");
+    hb::destroyForms();
+    QCoreApplication::processEvents();
+    previewTags(hb::kTagsPerSheet);  // the print's rows given back, as the next print replaces them
+    malloc_trim(0);
+    const double after = statusMb("VmRSS:");
+    const bool known = peakKnown && before >= 0 && peak >= 0 && after >= 0;
+    benchmark::RegisterBenchmark("BM_PreviewFirst/700000", [=](benchmark::State &state) {
+        for (auto _ : state)
+            state.SetIterationTime(seconds);
+        if (!known) {
+            state.SkipWithError("the resident memory could not be read");
+            return;
+        }
+        state.counters["rise_MB"] = peak - before;
+        state.counters["kept_MB"] = after - before;
+    })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace hbbench

@@ -65,5 +65,8 @@ History *historyFor(benchmark::State &state);
 
 // Measures the first opening of the diary-day window and registers it as a benchmark of its own.
 void registerFirstOpenings();
+// Measures the first large preview of price tags of the process (after a small one), its rise of
+// the resident memory and what stays resident after it closed, as a benchmark of its own.
+void registerFirstPreview();
 
 }  // namespace hbbench

@@ -1,7 +1,8 @@
 // The benchmarks' program: a headless application, the repetitions of all benchmarks interleaved
 // at random unless told otherwise, the first opening of the diary-day window measured before
-// anything else has opened a window, and after the run a summary of the medians with the ratios
-// and limits they are judged by.
+// anything else has opened a window and the first large preview of price tags after it, and after
+// the run a summary of the medians with the ratios and limits they are judged by; it ends with 1
+// when a limit is not met.
 
 #include "history.h"
 
@@ -14,36 +15,67 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The limits of the times that were once held to a number of milliseconds, as ratios to a time
-// of the same run: each the old limit over the time that baseline or the reference took on the
-// quiet machine the limit was set on (bench/README.md, "Limits"), rounded down.
+// The ratio limits: each 1.5 times the larger median of that ratio in two whole quiet runs
+// (bench/README.md, "Limits"), where that is stricter than the limit it had before.
 struct RunLimits {
-    double data;    // calendar data / its hand-written reads (was 2 ms file, 8 ms server)
-    double redraw;  // calendar redraw / BM_Reference (was 10, 20 ms)
-    double save;    // saving a day / BM_Reference (was 30, 60 ms)
-    double open;    // opening a day / BM_Reference (was 15 ms)
-    double start;   // start / its baseline (was 150, 200 ms)
-    double closeDay;                            // server: closing a day / its baseline (was 5 ms)
-    std::map<std::string, double> closeInput;  // server: closing an input window / its baseline (was 5 ms)
+    double data;    // calendar data / its hand-written reads
+    double redraw;  // calendar redraw / BM_Reference
+    double save;    // saving a day / BM_Reference
+    double open;    // opening a day / BM_Reference
+    double start;   // start / its baseline
+    double closeDay;                            // server: closing a day / its baseline
+    std::map<std::string, double> closeInput;  // server: closing an input window / its baseline
+    std::map<std::string, double> shipList;    // the shipment list's reads / their baselines
+    double pickList;                            // the day's pesticide pick list / its baseline
 };
 const RunLimits kRunLimits[2] = {
-    {5.9, 1.8, 5.5, 2.7, 3.1, 0, {}},
-    {7.8, 3.2, 9.8, 2.4, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}}},
+    {5.9, 1.8, 5.5, 2.7, 3.1, 0, {}, {{"BM_ShipListMonth", 3}, {"BM_ShipPlantings", 3}}, 3},
+    {7.8, 3.2, 9.8, 2.4, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}},
+     {{"BM_ShipListMonth", 3}, {"BM_ShipPlantings", 3}}, 3},
 };
+// The preview's first page of 700,000 tags / of 24.
+constexpr double kPreviewPage = 1.3;
 
 struct Figure {
     double median = -1, cv = 0, min = 0, max = 0;
     std::map<std::string, double> counters;  // the medians of the benchmark's counters
+    std::string error;                       // why a run of it failed
+};
+
+// The benchmarks a filter asks for, as the library selects them: a search of the regular
+// expression in the name with its arguments; "-" before it asks for those it does not find.
+class Asked {
+public:
+    explicit Asked(std::string filter)
+    {
+        if (filter.empty() || filter == "all")
+            filter = ".";
+        if (filter[0] == '-') {
+            negative_ = true;
+            filter.erase(0, 1);
+        }
+        re_ = std::regex(filter, std::regex::extended);
+    }
+    bool operator()(const std::string &name) const { return std::regex_search(name, re_) != negative_; }
+
+private:
+    std::regex re_;
+    bool negative_ = false;
 };
 
 // The console's report, and the figures of every benchmark kept by name (without the run's
 // own suffixes) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    explicit SummaryReporter(Asked asked) : asked_(std::move(asked)) {}
+    // How many limits were not met.
+    int notMet() const { return notMet_; }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -52,11 +84,17 @@ public:
             if (r.run_name.args.empty())
                 name.pop_back();
             Figure &f = figures_[name];
+            if (r.error_occurred) {
+                f.error = r.error_message.empty() ? "failed" : r.error_message;
+                continue;
+            }
             const double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
                               / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1 && f.median < 0)
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1 && f.median < 0) {
                 f.median = ms;  // a benchmark of one run
-            else if (r.aggregate_name == "median") {
+                for (const auto &[counter, value] : r.counters)
+                    f.counters[counter] = value;
+            } else if (r.aggregate_name == "median") {
                 f.median = ms;
                 for (const auto &[counter, value] : r.counters)
                     f.counters[counter] = value;
@@ -118,40 +156,47 @@ public:
         for (int server : {0, 1}) {
             const char *kind = server ? "server" : "file";
             const RunLimits &limit = kRunLimits[server];
-            const double reference = median(name("BM_Reference", server, 1, 1));
+            const std::string reference = name("BM_Reference", server, 1, 1);
             for (int growers : {1, 5}) {
-                const auto at = [&](const char *bm, int years) { return median(name(bm, server, years, growers)); };
-                const auto beside = [&](const char *what, const char *bm, int years, double base, double ratioLimit) {
-                    checkBeside(kind, growers, what, at(bm, years), base, ratioLimit);
+                const auto at = [&](const char *bm, int years) { return name(bm, server, years, growers); };
+                const auto beside = [&](const char *what, const char *bm, int years, const std::string &base,
+                                        double ratioLimit) { checkBeside(kind, growers, what, at(bm, years), base, ratioLimit); };
+                const auto growth = [&](const char *what, const char *bm, int years, int from, double ratioLimit) {
+                    checkBeside(kind, growers, what, at(bm, years), at(bm, from), ratioLimit, false);
                 };
                 beside("calendar data 10 y / baseline", "BM_CalendarData", 10, at("BM_CalendarRaw", 10), limit.data);
                 beside("calendar data 20 y / baseline", "BM_CalendarData", 20, at("BM_CalendarRaw", 20), limit.data);
                 beside("calendar redraw 10 y / reference", "BM_CalendarRedraw", 10, reference, limit.redraw);
-                check(kind, growers, "calendar redraw 20 years / 10 years",
-                      ratio(at("BM_CalendarRedraw", 20), at("BM_CalendarRedraw", 10)), 1.2);
+                growth("calendar redraw 20 years / 10 years", "BM_CalendarRedraw", 20, 10, 1.2);
                 // The growth of a save is judged without the sum of the day's purchases' uses
                 // over every day they were used, which grows with the history itself.
-                const auto saveLessUses = [&](int years) {
-                    const double uses = counter(name("BM_SaveDay", server, years, growers), "use_sum_ms");
-                    return at("BM_SaveDay", years) < 0 || uses < 0 ? -1 : at("BM_SaveDay", years) - uses;
+                const auto saveLessUses = [&](int years, int from) {
+                    const std::string save = at("BM_SaveDay", years), base = at("BM_SaveDay", from);
+                    const auto less = [&](const std::string &s) {
+                        const double uses = counter(s, "use_sum_ms");
+                        return median(s) < 0 || uses < 0 ? -1 : median(s) - uses;
+                    };
+                    check(kind, growers, ("saving less uses' sum " + std::to_string(years) + " y / 1 y").c_str(),
+                          {save, save + "#use_sum_ms", base, base + "#use_sum_ms"}, ratio(less(save), less(base)), 1.5);
                 };
                 beside("saving a day 20 y / reference", "BM_SaveDay", 20, reference, limit.save);
-                check(kind, growers, "saving less uses' sum 20 y / 1 y", ratio(saveLessUses(20), saveLessUses(1)), 1.5);
+                saveLessUses(20, 1);
                 beside("opening a day 20 y / reference", "BM_OpenDay", 20, reference, limit.open);
                 beside("saving a day 40 y / reference", "BM_SaveDay", 40, reference, limit.save);
-                check(kind, growers, "saving less uses' sum 40 y / 1 y", ratio(saveLessUses(40), saveLessUses(1)), 1.5);
+                saveLessUses(40, 1);
                 beside("opening a day 40 y / reference", "BM_OpenDay", 40, reference, limit.open);
                 if (growers == 5)
-                    check(kind, growers, "opening a day 40 years / 10 years",
-                          ratio(at("BM_OpenDay", 40), at("BM_OpenDay", 10)), 1.15);
+                    growth("opening a day 40 years / 10 years", "BM_OpenDay", 40, 10, 1.15);
             }
         }
+        std::printf("\n%d limit%s not met\n", notMet_, notMet_ == 1 ? "" : "s");
     }
+
 
 private:
     // The start, the closing of a day and of the input windows, the shipment list and the day's
     // pesticide pick list, each beside its baseline, with their limits.
-    void growthSummary() const
+    void growthSummary()
     {
         struct Row {
             const char *what, *bm, *raw;
@@ -186,32 +231,31 @@ private:
         for (int server : {0, 1}) {
             const char *kind = kinds[server];
             const RunLimits &limit = kRunLimits[server];
-            checkBeside(kind, 1, "start 20 y / baseline", median(name("BM_StartUp", server, 20, 1)),
-                        median(name("BM_StartUpRaw", server, 20, 1)), limit.start);
-            check(kind, 1, "start 40 years / 20 years",
-                  ratio(median(name("BM_StartUp", server, 40, 1)), median(name("BM_StartUp", server, 20, 1))), 1.2);
+            const auto at = [&](const char *bm, int years, int growers) { return name(bm, server, years, growers); };
+            const auto raw = [&](const char *bm, int years, int growers) {
+                return name((std::string(bm) + "Raw").c_str(), server, years, growers);
+            };
+            checkBeside(kind, 1, "start 20 y / baseline", at("BM_StartUp", 20, 1), raw("BM_StartUp", 20, 1), limit.start);
+            checkBeside(kind, 1, "start 40 years / 20 years", at("BM_StartUp", 40, 1), at("BM_StartUp", 20, 1), 1.2, false);
             if (server) {
-                checkBeside(kind, 5, "closing a day 40 y / baseline", median(name("BM_CloseDay", server, 40, 5)),
-                            median(name("BM_CloseDayRaw", server, 40, 5)), limit.closeDay);
+                checkBeside(kind, 5, "closing a day 40 y / baseline", at("BM_CloseDay", 40, 5), raw("BM_CloseDay", 40, 5),
+                            limit.closeDay);
                 for (const char *bm : {"BM_CloseShipInput", "BM_CloseChemiInput", "BM_ClosePlantInput"}) {
-                    const std::string raw = std::string(bm) + "Raw";
-                    checkBeside(kind, 5, (std::string(bm + 3) + " 40 y / baseline").c_str(), median(name(bm, server, 40, 5)),
-                                median(name(raw.c_str(), server, 40, 5)), limit.closeInput.at(bm));
-                    check(kind, 5, (std::string(bm + 3) + " 40 y / 10 y").c_str(),
-                          ratio(median(name(bm, server, 40, 5)), median(name(bm, server, 10, 5))), 1.3);
+                    checkBeside(kind, 5, (std::string(bm + 3) + " 40 y / baseline").c_str(), at(bm, 40, 5), raw(bm, 40, 5),
+                                limit.closeInput.at(bm));
+                    checkBeside(kind, 5, (std::string(bm + 3) + " 40 y / 10 y").c_str(), at(bm, 40, 5), at(bm, 10, 5), 1.3,
+                                false);
                 }
             }
             for (const char *bm : {"BM_ShipListMonth", "BM_ShipPlantings"}) {
-                const std::string raw = std::string(bm) + "Raw";
                 for (int y : {10, 40})
-                    check(kind, 5, (std::string(bm + 3) + " / baseline, " + std::to_string(y) + " y").c_str(),
-                          ratio(median(name(bm, server, y, 5)), median(name(raw.c_str(), server, y, 5))), 3);
-                check(kind, 5, (std::string(bm + 3) + " 40 y / 10 y").c_str(),
-                      ratio(median(name(bm, server, 40, 5)), median(name(bm, server, 10, 5))), 1.3);
+                    checkBeside(kind, 5, (std::string(bm + 3) + " / baseline, " + std::to_string(y) + " y").c_str(),
+                                at(bm, y, 5), raw(bm, y, 5), limit.shipList.at(bm), false);
+                checkBeside(kind, 5, (std::string(bm + 3) + " 40 y / 10 y").c_str(), at(bm, 40, 5), at(bm, 10, 5), 1.3, false);
             }
             // Beside sqlite3's own read of the rows on a file, the MariaDB C client's on a server.
-            check(kind, 5, "PickList / baseline, 40 y",
-                  ratio(median(name("BM_PickList", server, 40, 5)), median(name("BM_PickListRaw", server, 40, 5))), 3);
+            checkBeside(kind, 5, "PickList / baseline, 40 y", at("BM_PickList", 40, 5), raw("BM_PickList", 40, 5),
+                        limit.pickList, false);
         }
         // 1,000 tags, each with its own trace address, on 42 sheets: the print empties its render
         // model after each sheet sent. Its peak is the process's: run alone, the print is judged
@@ -221,19 +265,25 @@ private:
         const bool printAlone = std::all_of(figures_.begin(), figures_.end(), [](const auto &f) {
             return f.first.rfind("BM_PrintThousandTagsToPdf", 0) == 0;
         });
+        const std::string thousand = "BM_PrintThousandTagsToPdf/1000";
         if (printAlone)
-            check("file", 1, "print peak MB, 1,000 tags & addresses", counter("BM_PrintThousandTagsToPdf/1000", "peak_MB"), 60);
+            check("file", 1, "print peak MB, 1,000 tags & addresses", {thousand + "#peak_MB"}, counter(thousand, "peak_MB"), 60);
         else
-            check("file", 1, "print rise MB, 1,000 tags & addresses", counter("BM_PrintThousandTagsToPdf/1000", "rise_MB"), 15);
+            check("file", 1, "print rise MB, 1,000 tags & addresses", {thousand + "#rise_MB"}, counter(thousand, "rise_MB"), 15);
 
         // Price tags in time and memory that do not grow with their number: a sheet of a print of
-        // 2,000 sheets beside one of 100, the preview's first page of 700,000 tags beside that of
-        // one sheet's 24, and what that preview adds to the resident memory.
-        const auto perSheet = [&](int sheets) { return ratio(median("BM_PrintEverySheet/" + std::to_string(sheets)), sheets); };
-        check("file", 1, "print a sheet, 2,000 / 100 sheets", ratio(perSheet(2000), perSheet(100)), 1.2);
-        check("file", 1, "preview page 1, 700,000 / 24 tags",
-              ratio(median("BM_PreviewFirstPage/700000"), median("BM_PreviewFirstPage/24")), 1.3);
-        check("file", 1, "preview rise MB, 700,000 tags", counter("BM_PreviewFirstPage/700000", "rise_MB"), 25);
+        // 2,000 sheets beside one of 100, and the preview's first page of 700,000 tags beside that
+        // of one sheet's 24 (the same label on both pages). The first large preview of the process
+        // (after a small one): what it adds to the resident memory while it opens, and what of that
+        // stays after it closed.
+        const std::string every = "BM_PrintEverySheet/";
+        check("file", 1, "print a sheet, 2,000 / 100 sheets", {every + "2000", every + "100"},
+              ratio(ratio(median(every + "2000"), 2000), ratio(median(every + "100"), 100)), 1.2);
+        checkBeside("file", 1, "preview page 1, 700,000 / 24 tags", "BM_PreviewFirstPage/700000", "BM_PreviewFirstPage/24",
+                    kPreviewPage, false);
+        const std::string first = "BM_PreviewFirst/700000";
+        check("file", 1, "first preview's rise MB, 700,000 tags", {first + "#rise_MB"}, counter(first, "rise_MB"), 25);
+        check("file", 1, "kept MB after it closed", {first + "#kept_MB"}, counter(first, "kept_MB"), 10);
     }
 
     // A benchmark's name with its arguments, as the figures keep it.
@@ -245,7 +295,7 @@ private:
     double counter(const std::string &bm, const std::string &counter) const
     {
         const auto it = figures_.find(bm);
-        if (it == figures_.end())
+        if (it == figures_.end() || !it->second.error.empty())
             return -1;
         const auto c = it->second.counters.find(counter);
         return c == it->second.counters.end() ? -1 : c->second;
@@ -253,7 +303,7 @@ private:
     double median(const std::string &name) const
     {
         const auto it = figures_.find(name);
-        return it == figures_.end() ? -1 : it->second.median;
+        return it == figures_.end() || !it->second.error.empty() ? -1 : it->second.median;
     }
     static double ratio(double a, double b) { return a < 0 || b <= 0 ? -1 : a / b; }
     static std::string number(double v)
@@ -276,22 +326,54 @@ private:
                       number(f.max).c_str());
         return b;
     }
-    // A value against its limit; `ms`, when given, the time the value is the ratio of.
-    static void check(const char *kind, int growers, const char *what, double value, double limit, double ms = -1)
+    // Why a figure ("benchmark" for its median, "benchmark#counter" for a counter) is missing;
+    // empty when it is there.
+    std::string missing(const std::string &figure) const
     {
-        if (value < 0)
+        const std::size_t hash = figure.find('#');
+        const std::string bm = figure.substr(0, hash);
+        const auto it = figures_.find(bm);
+        if (it == figures_.end())
+            return bm + (asked_(bm) ? " did not report" : " not run (filtered out)");
+        if (!it->second.error.empty())
+            return bm + " failed: " + it->second.error;
+        if (hash == std::string::npos)
+            return it->second.median < 0 ? bm + " has no median" : std::string();
+        return counter(bm, figure.substr(hash + 1)) < 0 ? bm + " has no " + figure.substr(hash + 1) : std::string();
+    }
+    // A value against its limit; `ms`, when given, the time the value is the ratio of. The limit
+    // is left out only when none of its figures was asked for; one asked for whose figures are
+    // not all there is not met, and says what is missing.
+    void check(const char *kind, int growers, const char *what, const std::vector<std::string> &figures, double value,
+               double limit, double ms = -1)
+    {
+        if (std::none_of(figures.begin(), figures.end(),
+                         [this](const std::string &f) { return asked_(f.substr(0, f.find('#'))); }))
             return;
+        std::string lacking;
+        for (const std::string &f : figures) {
+            const std::string why = missing(f);
+            if (!why.empty() && lacking.find(why) == std::string::npos)
+                lacking += (lacking.empty() ? "" : "; ") + why;
+        }
+        const bool met = lacking.empty() && value >= 0 && value <= limit;
+        notMet_ += !met;
         std::printf("  %-6s %d grower%s  %-38s %8s  limit %-5s %s%s\n", kind, growers, growers == 1 ? " " : "s", what,
-                    number(value).c_str(), number(limit).c_str(), value <= limit ? "met" : "NOT MET",
-                    ms < 0 ? "" : (" (" + number(ms) + " ms)").c_str());
+                    number(value).c_str(), number(limit).c_str(), met ? "met" : "NOT MET",
+                    !lacking.empty() ? (" (missing: " + lacking + ")").c_str()
+                    : ms < 0         ? ""
+                                     : (" (" + number(ms) + " ms)").c_str());
     }
     // A time judged by its ratio to a time measured in the same run, so that the verdict does
-    // not depend on how fast the machine is.
-    static void checkBeside(const char *kind, int growers, const char *what, double ms, double base, double limit)
+    // not depend on how fast the machine is; the time itself is printed beside when `showMs`.
+    void checkBeside(const char *kind, int growers, const char *what, const std::string &bm, const std::string &base,
+                     double limit, bool showMs = true)
     {
-        check(kind, growers, what, ratio(ms, base), limit, ms);
+        check(kind, growers, what, {bm, base}, ratio(median(bm), median(base)), limit, showMs ? median(bm) : -1);
     }
 
+    Asked asked_;
+    int notMet_ = 0;
     std::map<std::string, Figure> figures_;
 };
 
@@ -317,13 +399,17 @@ int main(int argc, char **argv)
     if (!interleaving)
         args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
-    if (filter.empty() || filter == "all" || std::regex_search("BM_OpenDayFirst", std::regex(filter)))
+    const Asked asked(filter);
+    // Measured before anything else: the first opening of a day, then the first large preview.
+    if (asked("BM_OpenDayFirst/server:0/years:20/growers:1") || asked("BM_OpenDayFirst/server:1/years:20/growers:1"))
         hbbench::registerFirstOpenings();
+    if (asked("BM_PreviewFirst/700000"))
+        hbbench::registerFirstPreview();
 
     benchmark::Initialize(&count, args.data());
-    SummaryReporter reporter;
+    SummaryReporter reporter(asked);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     hbbench::dropHistories();
-    return 0;
+    return reporter.notMet() > 0 ? 1 : 0;
 }

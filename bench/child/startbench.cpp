@@ -1,9 +1,12 @@
 // The start to the first window as a process of its own, for the start-up benchmark.
 //
 //   hb_bench_start program FOLDER   the program's start-up (Main) on the program folder FOLDER
-//   hb_bench_start raw FOLDER       its baseline: the same settings read, the databases opened,
-//                                   the grower and the shop looked up and the unused purchases
-//                                   reset by hand-written statements through the raw driver,
+//   hb_bench_start raw FOLDER       its baseline, written with none of the program's code: a
+//                                   plain application given the translation and the font by hand,
+//                                   the same settings read, the databases opened, the grower and
+//                                   the shop looked up and the unused purchases reset by
+//                                   hand-written statements (sqlite3 on a file; on a server Qt's
+//                                   MySQL driver, the data source read from odbc.ini by hand),
 //                                   then a bare window of the calendar's size shown
 //
 // When the first window has been shown and painted the child prints "SHOWN name" and ends; the
@@ -22,11 +25,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFont>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <odbcinst.h>
 #include <sqlite3.h>
 
 namespace {
@@ -135,12 +143,24 @@ int runRaw(const QString &folder)
         return 5;
     const QByteArray reset = QByteArray(kReset).replace("%1", QByteArray::number(static_cast<qlonglong>(grower)));
     if (settings.value(QStringLiteral("DB_TYPE")) == QLatin1String("1")) {
-        hb::ServerParams params;
-        params.dsn = settings.value(QStringLiteral("DB_DSN"));
-        params.database = settings.value(QStringLiteral("DB_NAME"));
-        auto data = hb::DirectDb::server(params);
-        QSqlQuery q(data->connection());
-        if (!q.exec(QString::fromLatin1(reset)))
+        const QByteArray dsn = settings.value(QStringLiteral("DB_DSN")).toLocal8Bit();
+        const auto odbc = [&dsn](const char *key) {
+            char buf[512] = {0};
+            SQLGetPrivateProfileString(dsn.constData(), key, "", buf, sizeof buf, "odbc.ini");
+            return QString::fromLocal8Bit(buf);
+        };
+        QSqlDatabase data = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("raw"));
+        data.setHostName(odbc("Server"));
+        data.setPort(odbc("Port").toInt());
+        data.setUserName(odbc("User"));
+        data.setPassword(odbc("Password"));
+        const QString name = settings.value(QStringLiteral("DB_NAME"));
+        data.setDatabaseName(name.isEmpty() ? odbc("Database") : name);
+        data.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        if (!data.open())
+            return 6;
+        QSqlQuery q(data);
+        if (!q.exec(QStringLiteral("SET NAMES utf8mb4")) || !q.exec(QString::fromLatin1(reset)))
             return 6;
     } else {
         sqlite3 *data = openFile(inFolder(settings.value(QStringLiteral("DB_NAME"))));
@@ -159,18 +179,26 @@ int runRaw(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    hb::readTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    hb::Application app(argc, argv);
-    hb::initApplication(app);
     if (argc < 3) {
         std::fprintf(stderr, "usage: hb_bench_start program|raw FOLDER\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);
-    if (qstrcmp(argv[1], "raw") == 0)
+    if (qstrcmp(argv[1], "raw") == 0) {
+        QApplication app(argc, argv);
+        QTranslator qtbase;
+        if (qtbase.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(&qtbase);
+        QFont font(QStringLiteral("Noto Sans CJK JP"));
+        font.setPointSize(9);
+        app.setFont(font);
         return runRaw(folder);
+    }
+    hb::readTimeZoneOnce();
+    hb::Application app(argc, argv);
+    hb::initApplication(app);
     hb::setAppPath(QDir(folder).filePath(QStringLiteral("bin")));
     hb::setUi(std::make_unique<FailingUi>());
     app.setQuitOnLastWindowClosed(false);
