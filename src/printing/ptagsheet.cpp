@@ -146,11 +146,6 @@ void PrintPtagPages(Canvas &canvas, float x, float y, std::int64_t fromPage, std
         drawSheet(canvas, x, y, page, positions);
 }
 
-void PrintPtagPage(Canvas &canvas, float x, float y, std::int64_t page)
-{
-    PrintPtagPages(canvas, x, y, page, page);
-}
-
 void DrawPtag(Canvas &canvas, float x, float y, const PtagLabelRec &label)
 {
     if (label.JAN_CD.isEmpty())

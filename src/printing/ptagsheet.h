@@ -37,13 +37,12 @@ private:
 // The report dispatcher: report 10 draws its pages fromPage to toPage with the sheet's
 // top-left corner at (x, y); any other report draws nothing.
 void PrintReport(int repId, Canvas &canvas, float x, float y, std::int64_t fromPage, std::int64_t toPage);
-// The positions are read from gPtagData once for all the pages.
-void PrintPtagPages(Canvas &canvas, float x, float y, std::int64_t fromPage, std::int64_t toPage);
-// Draws sheet `page` (from 1); on the printer less the printer's offsets, after the report's
+// Each sheet (from 1) is drawn on the printer less the printer's offsets, after the report's
 // paper set-up, and ends the printer's document. While it draws, the application title names
 // the sheet ("農産物値札 2ﾍﾟｰｼﾞ"); it is the program's title again afterwards, however it ends.
-// A sheet beyond the last position draws nothing.
-void PrintPtagPage(Canvas &canvas, float x, float y, std::int64_t page);
+// Sheets beyond the last position draw nothing. The positions are read from gPtagData once for
+// all the pages.
+void PrintPtagPages(Canvas &canvas, float x, float y, std::int64_t fromPage, std::int64_t toPage);
 // The positions of the print gPtagData holds; no data at all raises a subscript error (9).
 PtagPositions MakePtagList();
 // Draws one tag with its top-left corner at (x, y); a label without bar-code text draws nothing.

@@ -7,9 +7,11 @@
 #include "core/log.h"
 #include "core/schema.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <unistd.h>
 
@@ -40,6 +42,17 @@ void expectNoStatement(const QString &message, const QString &statement = QStrin
     if (!statement.isEmpty()) {
         EXPECT_FALSE(message.contains(statement)) << message.toStdString();
     }
+}
+
+// The files anywhere under a folder, by their paths in it.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
 }
 
 QString repeated(const QString &piece, int times)
@@ -295,6 +308,50 @@ TEST_F(FileFailures, AFileThatCouldNotBeWrittenAtItsOpeningIsWrittenOnceItCanBe)
     EXPECT_EQ(save(), QString());
     EXPECT_EQ(db.DLookup("NM", "T_TXT", "ID=1"), Value("held"));
     EXPECT_EQ(db.DCount("*", "T_TXT", "").toInt(), 2);
+}
+
+// A file in a folder whose name an address would read otherwise ('#', '?', '%', letters beyond
+// ASCII) is opened where it is and never made: not when it is missing, nor at a path cut short,
+// nor when it was moved away from under a connection that could only read it.
+TEST_F(FileFailures, AFileInAFolderOfAnyNameOpensWhereItIsAndIsMadeNowhere)
+{
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const bool root = geteuid() == 0;
+    for (const char *name : {"a#b", "a?b", "a%20b", "緑丘 作業手帳"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir top;
+        const QString inTop = QString::fromUtf8(name) + QStringLiteral("/DATA.MDB");
+        const QString file = top.filePath(inTop);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()) &&
+                    QFile::setPermissions(top.path(), readable | enterable | QFileDevice::WriteOwner));
+        const QString missing = DbObject::fileMissingText(QDir::toNativeSeparators(file));
+        EXPECT_EQ(failureOf([&] { hb::DirectDb::file(file, false); }), missing);
+        EXPECT_EQ(filesUnder(top.path()), QStringList());
+
+        hb::DirectDb::file(file)->EXEC("CREATE TABLE T_TXT (ID INTEGER NOT NULL, NM VARCHAR(10), PRIMARY KEY (ID))");
+        hb::DirectDb::file(file)->EXEC("INSERT INTO T_TXT (ID, NM) VALUES (1, 'a')");
+        EXPECT_EQ(failureOf([&] {
+                      auto db = hb::DirectDb::file(file, false);
+                      EXPECT_EQ(db->DLookup("NM", "T_TXT", "ID=1"), Value("a"));
+                      db->EXEC("INSERT INTO T_TXT (ID, NM) VALUES (2, 'b')");
+                      EXPECT_EQ(hb::DirectDb::file(file, false)->DLookup("NM", "T_TXT", "ID=2"), Value("b"));
+                  }),
+                  QString());
+        EXPECT_EQ(filesUnder(top.path()), QStringList{inTop});
+
+        // root may write any file: the reading connection is opened as nobody.
+        std::unique_ptr<hb::DirectDb> reader;
+        ASSERT_TRUE(QFile::setPermissions(file, readable) && (!root || seteuid(65534) == 0));
+        const QString opened = failureOf([&] { reader = hb::DirectDb::file(file, false); });
+        ASSERT_TRUE(!root || seteuid(0) == 0);
+        EXPECT_EQ(opened, QString());
+        if (!reader)
+            continue;
+        ASSERT_TRUE(QFile::rename(file, top.filePath(QStringLiteral("moved.db"))));
+        EXPECT_EQ(failureOf([&] { reader->EXEC("INSERT INTO T_TXT (ID, NM) VALUES (3, 'c')"); }), missing);
+        EXPECT_EQ(filesUnder(top.path()), QStringList{QStringLiteral("moved.db")});
+    }
 }
 
 class ServerFailures : public ::testing::Test {

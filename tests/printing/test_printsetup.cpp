@@ -160,6 +160,22 @@ TEST_F(PrintSetup, ASheetIsADocumentAndAnEmptySheetIsNone)
         titles << d.title;
     EXPECT_EQ(titles, (QStringList{QStringLiteral("農産物値札 1ﾍﾟｰｼﾞ"), QStringLiteral("農産物値札 2ﾍﾟｰｼﾞ"),
                                    QStringLiteral("農産物値札 3ﾍﾟｰｼﾞ")}));
+
+    // However far the range goes, no sheet past the last one with tags is drawn and ended.
+    struct Counting : hb::PrinterCanvas {
+        int ended = 0;
+        void EndDoc() override
+        {
+            ++ended;
+            PrinterCanvas::EndDoc();
+        }
+    };
+    for (const auto &[from, sheets] : {std::pair{1, 3}, std::pair{3, 1}, std::pair{4, 0}}) {
+        SCOPED_TRACE(from);
+        Counting canvas;
+        hb::PrintReport(hb::kPtagReport, canvas, 0, 0, from, 100000);
+        EXPECT_EQ(canvas.ended, sheets);
+    }
 }
 
 }  // namespace
