@@ -34,9 +34,10 @@ struct RunLimits {
     double pickList;                            // the day's pesticide pick list / its baseline
 };
 const RunLimits kRunLimits[2] = {
-    {5.9, 1.8, 5.5, 2.7, 3.1, 0, {}, {{"BM_ShipListMonth", 3}, {"BM_ShipPlantings", 3}}, 3},
-    {7.8, 3.2, 9.8, 2.4, 3.4, 16, {{"BM_CloseShipInput", 19}, {"BM_CloseChemiInput", 22}, {"BM_ClosePlantInput", 20}},
-     {{"BM_ShipListMonth", 3}, {"BM_ShipPlantings", 3}}, 3},
+    {3.04, 1.02, 2.4, 1.8, 3.1, 0, {}, {{"BM_ShipListMonth", 1.96}, {"BM_ShipPlantings", 2.04}}, 3},
+    {1.42, 0.99, 1.75, 1.62, 3.4, 11.95,
+     {{"BM_CloseShipInput", 13.39}, {"BM_CloseChemiInput", 13.02}, {"BM_ClosePlantInput", 12.15}},
+     {{"BM_ShipListMonth", 2.89}, {"BM_ShipPlantings", 2.83}}, 2.37},
 };
 // The preview's first page of 700,000 tags / of 24.
 constexpr double kPreviewPage = 1.3;
@@ -282,8 +283,8 @@ private:
         checkBeside("file", 1, "preview page 1, 700,000 / 24 tags", "BM_PreviewFirstPage/700000", "BM_PreviewFirstPage/24",
                     kPreviewPage, false);
         const std::string first = "BM_PreviewFirst/700000";
-        check("file", 1, "first preview's rise MB, 700,000 tags", {first + "#rise_MB"}, counter(first, "rise_MB"), 25);
-        check("file", 1, "kept MB after it closed", {first + "#kept_MB"}, counter(first, "kept_MB"), 10);
+        check("file", 1, "first preview's rise MB, 700,000 tags", {first + "#rise_MB"}, counter(first, "rise_MB"), 10);
+        check("file", 1, "kept MB after it closed", {first + "#kept_MB"}, counter(first, "kept_MB"), 2);
     }
 
     // A benchmark's name with its arguments, as the figures keep it.
