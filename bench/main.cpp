@@ -327,6 +327,12 @@ private:
                       number(f.max).c_str());
         return b;
     }
+    // Whether a figure's benchmark was asked for: the filter finds it, or it reported.
+    bool asked(const std::string &figure) const
+    {
+        const std::string bm = figure.substr(0, figure.find('#'));
+        return asked_(bm) || figures_.count(bm) > 0;
+    }
     // Why a figure ("benchmark" for its median, "benchmark#counter" for a counter) is missing;
     // empty when it is there.
     std::string missing(const std::string &figure) const
@@ -348,8 +354,7 @@ private:
     void check(const char *kind, int growers, const char *what, const std::vector<std::string> &figures, double value,
                double limit, double ms = -1)
     {
-        if (std::none_of(figures.begin(), figures.end(),
-                         [this](const std::string &f) { return asked_(f.substr(0, f.find('#'))); }))
+        if (std::none_of(figures.begin(), figures.end(), [this](const std::string &f) { return asked(f); }))
             return;
         std::string lacking;
         for (const std::string &f : figures) {
