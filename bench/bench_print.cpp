@@ -1,8 +1,8 @@
 // The price-tag print: 1,000 tags (100 shipments of 10 labels) drawn sheet by sheet into PDF files
 // where no printer is installed, with 100 or 1,000 different trace addresses, with the peak of
 // the process's resident memory while it prints; every sheet of 100 and of 2,000 sheets printed;
-// the preview's first page of 700,000 tags beside that of one sheet's, with its memory; and the
-// preview's page turn. Fonts are warmed by one run before the measured ones.
+// the preview's first page of 700,000 tags beside that of one sheet's; the first large preview's
+// memory, while it opens and after it closed; and the preview's page turn. Fonts are warmed by one run before the measured ones.
 
 #include "benchprogram.h"
 #include "history.h"
