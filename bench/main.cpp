@@ -91,16 +91,12 @@ public:
             }
             const double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
                               / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1 && f.median < 0) {
-                f.median = ms;  // a benchmark of one run
-                for (const auto &[counter, value] : r.counters)
-                    f.counters[counter] = value;
-            } else if (r.aggregate_name == "median") {
+            const bool oneRun = r.run_type == Run::RT_Iteration && r.repetitions <= 1 && f.median < 0;
+            if (oneRun || r.aggregate_name == "median") {
                 f.median = ms;
                 for (const auto &[counter, value] : r.counters)
                     f.counters[counter] = value;
-            }
-            else if (r.aggregate_name == "cv")
+            } else if (r.aggregate_name == "cv")
                 f.cv = r.real_accumulated_time * 100;  // a fraction
             else if (r.aggregate_name == "min")
                 f.min = ms;
@@ -171,8 +167,8 @@ public:
                 growth("calendar redraw 20 years / 10 years", "BM_CalendarRedraw", 20, 10, 1.2);
                 // The growth of a save is judged without the sum of the day's purchases' uses
                 // over every day they were used, which grows with the history itself.
-                const auto saveLessUses = [&](int years, int from) {
-                    const std::string save = at("BM_SaveDay", years), base = at("BM_SaveDay", from);
+                const auto saveLessUses = [&](int years) {
+                    const std::string save = at("BM_SaveDay", years), base = at("BM_SaveDay", 1);
                     const auto less = [&](const std::string &s) {
                         const double uses = counter(s, "use_sum_ms");
                         return median(s) < 0 || uses < 0 ? -1 : median(s) - uses;
@@ -181,10 +177,10 @@ public:
                           {save, save + "#use_sum_ms", base, base + "#use_sum_ms"}, ratio(less(save), less(base)), 1.5);
                 };
                 beside("saving a day 20 y / reference", "BM_SaveDay", 20, reference, limit.save);
-                saveLessUses(20, 1);
+                saveLessUses(20);
                 beside("opening a day 20 y / reference", "BM_OpenDay", 20, reference, limit.open);
                 beside("saving a day 40 y / reference", "BM_SaveDay", 40, reference, limit.save);
-                saveLessUses(40, 1);
+                saveLessUses(40);
                 beside("opening a day 40 y / reference", "BM_OpenDay", 40, reference, limit.open);
                 if (growers == 5)
                     growth("opening a day 40 years / 10 years", "BM_OpenDay", 40, 10, 1.15);
@@ -192,7 +188,6 @@ public:
         }
         std::printf("\n%d limit%s not met\n", notMet_, notMet_ == 1 ? "" : "s");
     }
-
 
 private:
     // The start, the closing of a day and of the input windows, the shipment list and the day's
@@ -341,7 +336,7 @@ private:
         const std::string bm = figure.substr(0, hash);
         const auto it = figures_.find(bm);
         if (it == figures_.end())
-            return bm + (asked_(bm) ? " did not report" : " not run (filtered out)");
+            return bm + (asked_(bm) ? " did not run" : " not run (filtered out)");
         if (!it->second.error.empty())
             return bm + " failed: " + it->second.error;
         if (hash == std::string::npos)
