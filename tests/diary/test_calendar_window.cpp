@@ -129,8 +129,9 @@ protected:
                 expectOneMonth(cal);
                 EXPECT_TRUE(k > 1 + hb::kCalLayerCount || hb::gCalMonth == from)
                     << "the plantings and the layer settings are read before anything is drawn";
-                if (hb::gCalMonth == from)
+                if (hb::gCalMonth == from) {
                     EXPECT_EQ(items(cmb), filter) << "the filter keeps the plantings of the month shown and its choice";
+                }
             });
         showMonth(cal, from);
         ui->prompts.clear();
