@@ -13,6 +13,8 @@
 //  BM_SaveDay        the day saved again as loaded ("登録"): one transaction comparing the day's
 //                    rows with those loaded, rewriting its vouchers, the use's voucher, the day
 //                    row, the lines and the stock;
+//  BM_SaveDayRaw     its baseline: the statements that save sends, hand-written through the raw
+//                    driver in one transaction, the day's rows written back as they are stored;
 //  BM_CloseDay       the window closed ("閉じる" as the close button does): this computer's
 //                    holds released and the window unloaded; on 20 and 40 years;
 //  BM_CloseDayRaw    its baseline: the day's own row and vouchers released by their keys,
@@ -31,6 +33,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -174,7 +178,230 @@ void BM_SaveDay(benchmark::State &state)
     if (hb::IdOf(hb::gDb->DCount("*", "D_LEDGE", "FMR_ID=1 AND LEDGE_DATE=#2024-06-12 00:00:00#")) != 3)
         state.SkipWithError("the day's vouchers were not written back as they were");
 }
-BENCHMARK(BM_SaveDay)->Apply(dayArgs);
+// A save and its hand-written statements are judged by the ratio of their medians: a repetition
+// moves by 12-25 % with the commits' writes to the disk, so both take six times the repetitions
+// to keep that ratio steady from run to run.
+void saveArgs(benchmark::internal::Benchmark *b)
+{
+    dayArgs(b);
+    b->Repetitions(66);
+}
+BENCHMARK(BM_SaveDay)->Apply(saveArgs);
+
+// A save's statements hand-written: what saving the day as loaded sends, in the order it sends
+// them, through the raw driver (sqlite3 on a file, the MariaDB C client on the server; the stock's
+// conversion through sqlite3 on the work file). Each value is written back as the save's own
+// reads find it, so the day's rows stay as the program's save stored them and its next save
+// compares with what it expects.
+class RawSave {
+public:
+    explicit RawSave(const hbbench::History &h)
+        : h_(h), server_(h.backend() == hbbench::Backend::MariaDb), work_(hbbench::rawFile(hbbench::History::workPath()))
+    {
+    }
+
+    // One save; false (with the statement that failed in failed()) when a statement fails or
+    // the day is not as built, the transactions rolled back.
+    bool run()
+    {
+        inWork_ = false;
+        try {
+            save();
+            return true;
+        } catch (const std::string &sql) {
+            failed_ = sql;
+            if (inWork_)
+                hbbench::rawFileRun(work_, "ROLLBACK");
+            hbbench::rawRun(h_, "ROLLBACK");
+            return false;
+        }
+    }
+    const std::string &failed() const { return failed_; }
+
+private:
+    // The rows a statement read, each cell as the literal that writes it back.
+    struct Rows {
+        std::vector<std::string> cells;
+        long count = 0;
+        std::size_t columns() const { return cells.size() / static_cast<std::size_t>(count); }
+        const std::string &at(long row, std::size_t column) const
+        {
+            return cells[static_cast<std::size_t>(row) * columns() + column];
+        }
+        // A row's cells as a list of values.
+        std::string all(long row) const
+        {
+            std::string list;
+            for (std::size_t c = 0; c < columns(); ++c)
+                list += (c ? ", " : "") + at(row, c);
+            return list;
+        }
+    };
+
+    Rows data(const std::string &sql, long expect = -1, std::size_t columns = 0)
+    {
+        Rows r;
+        r.count = hbbench::rawRun(h_, sql.c_str(), &r.cells, hbbench::Cells::Literals);
+        checked(sql, r, expect, columns);
+        return r;
+    }
+    Rows work(const std::string &sql)
+    {
+        Rows r;
+        r.count = hbbench::rawFileRun(work_, sql.c_str(), &r.cells, hbbench::Cells::Literals);
+        checked(sql, r, -1, 0);
+        return r;
+    }
+    static void checked(const std::string &sql, const Rows &r, long expect, std::size_t columns)
+    {
+        if (r.count < 0 || (expect >= 0 && r.count != expect)
+            || (columns && r.cells.size() != columns * static_cast<std::size_t>(r.count)))
+            throw sql;
+    }
+
+    void save()
+    {
+        const std::string day = "'2024-06-12 00:00:00'";
+        const std::string key = "FMR_ID=1 AND WORK_DATE=" + day;
+        const std::string ledgeKey = "FMR_ID=1 AND LEDGE_DATE=" + day;
+        const std::string lock = server_ ? " FOR UPDATE" : "";
+        data(server_ ? "START TRANSACTION" : "BEGIN");
+        // The rows the window loaded, read again and compared.
+        const Rows diary = data("SELECT * FROM D_DIARY WHERE " + key + lock, 1, 12);
+        const Rows lines = data("SELECT * FROM D_DIARY_DTL WHERE " + key + lock, 3, 16);
+        const Rows ledge = data("SELECT * FROM D_LEDGE WHERE " + ledgeKey + lock, 3, 18);
+        // The vouchers.
+        data("DELETE FROM D_LEDGE WHERE D_LEDGE.FMR_ID=1 AND D_LEDGE.LEDGE_DATE=" + day);
+        for (long v = 0; v < ledge.count; ++v)
+            data("INSERT INTO D_LEDGE VALUES (" + ledge.all(v) + ")");
+        // The use's voucher: the purchase's price, the unit's name, the voucher written again.
+        long use = 0;
+        while (lines.at(use, 7) == "0" || lines.at(use, 7) == "NULL")
+            if (++use == lines.count)
+                throw std::string("the day has no pesticide use");
+        long voucher = 0;
+        while (ledge.at(voucher, 1) != lines.at(use, 15))
+            if (++voucher == ledge.count)
+                throw std::string("the use has no voucher");
+        data("SELECT D_CHEMI.PUR_QTY, D_CHEMI.PUR_UNIT,D_CHEMI.PUR_AMT FROM D_CHEMI WHERE FMR_ID=1 AND CHEMI_ID="
+             + lines.at(use, 7), 1);
+        work("SELECT L_CHEMI_UNIT.NM FROM L_CHEMI_UNIT WHERE ID=" + lines.at(use, 12));
+        data("DELETE FROM D_LEDGE WHERE FMR_ID=1 AND LEDGE_ID=" + lines.at(use, 15));
+        data("INSERT INTO D_LEDGE VALUES (" + ledge.all(voucher) + ")");
+        // The day row.
+        data("SELECT D_DIARY.* FROM D_DIARY WHERE " + key, 1);
+        const char *const dayColumns[] = {"WTH_ID", "LO_TMP", "HI_TMP", "ONE_MSG", "NOTES1", "NOTES2", "UDATE", "LAST_TM", "HOLD_TM"};
+        const std::size_t dayAt[] = {2, 3, 4, 5, 6, 7, 9, 10, 11};
+        std::string set;
+        for (std::size_t i = 0; i < std::size(dayColumns); ++i)
+            set += std::string(i ? ", " : "") + dayColumns[i] + " = " + diary.at(0, dayAt[i]);
+        data("UPDATE D_DIARY SET " + set + " WHERE " + key);
+        // The lines.
+        data("DELETE FROM D_DIARY_DTL WHERE " + key);
+        for (long l = 0; l < lines.count; ++l)
+            data("INSERT INTO D_DIARY_DTL VALUES (" + lines.all(l) + ")");
+        // The stock of the purchases the day names: their uses summed over every day, converted
+        // in the work file, each purchase's sum written and the rests that are off fixed.
+        const Rows named = data("SELECT D_DIARY_DTL.CHEMI_ID FROM D_DIARY_DTL WHERE D_DIARY_DTL.FMR_ID=1 AND D_DIARY_DTL.WORK_DATE=" + day, 3);
+        std::set<long> ids;
+        for (long l = 0; l < named.count; ++l)
+            ids.insert(named.at(l, 0) == "NULL" ? 0 : std::stol(named.at(l, 0)));
+        std::string in;
+        for (long id : ids)
+            in += id > 0 ? (in.empty() ? "" : ", ") + std::to_string(id) : "";
+        const Rows groups = data(
+            "SELECT U.CHEMI_ID, COALESCE(D_CHEMI.PUR_UNIT, 0) AS PUR_UNIT_ID, U.DTL_UNIT_ID, U.QTY FROM"
+            " (SELECT D_DIARY_DTL.CHEMI_ID, COALESCE(D_DIARY_DTL.UNIT_ID, 0) AS DTL_UNIT_ID, SUM(D_DIARY_DTL.QTY) AS QTY"
+            " FROM D_DIARY_DTL WHERE D_DIARY_DTL.FMR_ID=1 AND D_DIARY_DTL.CHEMI_ID IN(" + in + ")"
+            " GROUP BY D_DIARY_DTL.CHEMI_ID, COALESCE(D_DIARY_DTL.UNIT_ID, 0)) U"
+            " INNER JOIN D_CHEMI ON U.CHEMI_ID = D_CHEMI.CHEMI_ID WHERE D_CHEMI.FMR_ID=1 AND D_CHEMI.CHEMI_ID IN(" + in + ")");
+        if (groups.count < 1)
+            throw std::string("the day's purchase has no uses");
+        work("BEGIN");
+        inWork_ = true;
+        work("DELETE FROM W_CHEMI_USE");
+        std::string tuples;
+        for (long g = 0; g < groups.count; ++g)
+            tuples += (g ? ", (" : "(") + groups.all(g) + ")";
+        work("INSERT INTO W_CHEMI_USE (CHEMI_ID, PUR_UNIT_ID, DTL_UNIT_ID, QTY) VALUES " + tuples);
+        work("UPDATE W_CHEMI_USE SET RT = (SELECT 1.0/L_CHEMI_UNIT.RT FROM L_CHEMI_UNIT"
+             " WHERE W_CHEMI_USE.PUR_UNIT_ID = L_CHEMI_UNIT.ID AND W_CHEMI_USE.DTL_UNIT_ID = L_CHEMI_UNIT.CHG_ID LIMIT 1)"
+             " WHERE EXISTS (SELECT 1 FROM L_CHEMI_UNIT"
+             " WHERE W_CHEMI_USE.PUR_UNIT_ID = L_CHEMI_UNIT.ID AND W_CHEMI_USE.DTL_UNIT_ID = L_CHEMI_UNIT.CHG_ID)");
+        work("UPDATE W_CHEMI_USE SET RT = (SELECT L_CHEMI_UNIT.RT FROM L_CHEMI_UNIT"
+             " WHERE W_CHEMI_USE.PUR_UNIT_ID = L_CHEMI_UNIT.CHG_ID AND W_CHEMI_USE.DTL_UNIT_ID = L_CHEMI_UNIT.ID LIMIT 1)"
+             " WHERE EXISTS (SELECT 1 FROM L_CHEMI_UNIT"
+             " WHERE W_CHEMI_USE.PUR_UNIT_ID = L_CHEMI_UNIT.CHG_ID AND W_CHEMI_USE.DTL_UNIT_ID = L_CHEMI_UNIT.ID)");
+        work("UPDATE W_CHEMI_USE SET RT=1 WHERE W_CHEMI_USE.PUR_UNIT_ID=W_CHEMI_USE.DTL_UNIT_ID");
+        work("UPDATE W_CHEMI_USE SET USE_QTY=W_CHEMI_USE.QTY * W_CHEMI_USE.RT");
+        const Rows sums = work("SELECT W_CHEMI_USE.CHEMI_ID, SUM(W_CHEMI_USE.USE_QTY) AS USE_QTY FROM W_CHEMI_USE"
+                               " GROUP BY W_CHEMI_USE.CHEMI_ID");
+        work("COMMIT");
+        inWork_ = false;
+        for (long id : ids) {
+            std::string used = "0";
+            for (long r = 0; r < sums.count; ++r)
+                used = sums.at(r, 0) == std::to_string(id) ? sums.at(r, 1) : used;
+            data("UPDATE D_CHEMI SET USED_QTY=" + used + " WHERE D_CHEMI.FMR_ID=1 AND D_CHEMI.CHEMI_ID=" + std::to_string(id));
+        }
+        data(std::string("UPDATE D_CHEMI SET REST_QTY=PUR_QTY-USED_QTY WHERE ")
+             + (server_ ? "REST_OFF=1" : "REST_QTY IS NOT PUR_QTY-USED_QTY"));
+        // The day's vouchers as stored, and the rows the next save compares with.
+        data("SELECT D_LEDGE.* FROM D_LEDGE WHERE D_LEDGE.FMR_ID=1 AND D_LEDGE.LEDGE_DATE=" + day
+             + " ORDER BY D_LEDGE.LEDGE_DATE, D_LEDGE.LEDGE_ID", 3);
+        data("SELECT * FROM D_DIARY WHERE " + key, 1);
+        data("SELECT * FROM D_DIARY_DTL WHERE " + key, 3);
+        data("SELECT * FROM D_LEDGE WHERE " + ledgeKey, 3);
+        data("COMMIT");
+    }
+
+    const hbbench::History &h_;
+    const bool server_;
+    sqlite3 *work_;
+    bool inWork_ = false;
+    std::string failed_;
+};
+
+// The day's rows as stored, every cell as text.
+std::vector<std::string> storedDay(const hbbench::History &h)
+{
+    std::vector<std::string> cells;
+    for (const char *sql : {"SELECT * FROM D_DIARY WHERE FMR_ID=1 AND WORK_DATE='2024-06-12 00:00:00'",
+                            "SELECT * FROM D_DIARY_DTL WHERE FMR_ID=1 AND WORK_DATE='2024-06-12 00:00:00' ORDER BY DTL_NO",
+                            "SELECT * FROM D_LEDGE WHERE FMR_ID=1 AND LEDGE_DATE='2024-06-12 00:00:00' ORDER BY LEDGE_ID",
+                            "SELECT CHEMI_ID, USED_QTY, REST_QTY FROM D_CHEMI WHERE FMR_ID=1 ORDER BY CHEMI_ID"})
+        hbbench::rawRun(h, sql, &cells);
+    return cells;
+}
+
+void BM_SaveDayRaw(benchmark::State &state)
+{
+    hbbench::History *h = hbbench::historyFor(state);
+    if (!h)
+        return;
+    RawSave save(*h);
+    // A save (not timed) brings a new history's stock up to date; the next must leave the day
+    // and that stock as they were, as the program's save, run in turn with this one, stored them.
+    std::vector<std::string> before;
+    for (int i = 0; i < 2; ++i) {
+        before = storedDay(*h);
+        if (!save.run()) {
+            state.SkipWithError(("the hand-written save failed: " + save.failed()).c_str());
+            return;
+        }
+    }
+    if (storedDay(*h) != before) {
+        state.SkipWithError("the hand-written save changed the day");
+        return;
+    }
+    for (auto _ : state) {
+        if (!save.run()) {
+            state.SkipWithError(("the hand-written save failed: " + save.failed()).c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveDayRaw)->Apply(saveArgs);
 
 void BM_CloseDay(benchmark::State &state)
 {

@@ -1,6 +1,6 @@
 // BM_Reference: a fixed piece of work that reflects how fast this machine is at the moment, for
-// the summary to judge the times that have no baseline of their own (the opening and the saving
-// of a day, the calendar's redraw) against, with the mix of a day's opening: a fixed form of
+// the summary to judge the times that have no baseline of their own (the opening of a day, the
+// calendar's redraw) against, with the mix of a day's opening: a fixed form of
 // boxes built, laid out, painted into a picture and destroyed; then, on the 1-year history of
 // one grower, the month of June 2024 read through the raw driver (its 30 diary rows, 90 work
 // lines and 91 vouchers, every cell kept as text) and one committed write of a diary row, as a

@@ -284,6 +284,11 @@ History::~History()
     }
 }
 
+QString History::workPath()
+{
+    return program().dir.filePath(QStringLiteral("work/WORK.MDB"));
+}
+
 void History::activate()
 {
     // Another benchmark may have put its own program folder in place, or changed the globals.

@@ -36,6 +36,9 @@ public:
     Backend backend() const { return backend_; }
     QString filePath() const { return path_; }
     hb::ServerParams serverParams() const { return params_; }
+    // The work database of the program's folder the histories are opened in (a file on either
+    // backend).
+    static QString workPath();
     ~History();
 
 private:

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -49,28 +50,63 @@ inline MYSQL *rawMysql(const hb::ServerParams &params)
     return *static_cast<MYSQL *const *>(handle.constData());
 }
 
-// Runs one hand-written statement on the history through the C API of either backend; every
-// column of every row is read as text into *cells when given. The number of rows read (0 for
-// a statement without rows), -1 when the statement fails.
-inline long rawRun(const History &h, const char *sql, std::vector<std::string> *cells = nullptr)
+// How rawRun keeps the cells it reads: as text, or each as the literal that writes the same
+// value back (NULL, a number as the database holds it, text quoted).
+enum class Cells { Text, Literals };
+
+// Runs one hand-written statement through the sqlite3 C API; every column of every row is read
+// into *cells when given. The number of rows read (0 for a statement without rows), -1 when the
+// statement fails.
+inline long rawFileRun(sqlite3 *db, const char *sql, std::vector<std::string> *cells = nullptr,
+                       Cells form = Cells::Text)
 {
     long rows = 0;
-    if (h.backend() == Backend::Sqlite) {
-        sqlite3 *db = rawFile(h.filePath());
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            return -1;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            ++rows;
-            for (int i = 0, n = sqlite3_column_count(st); cells && i < n; ++i) {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0, n = sqlite3_column_count(st); cells && i < n; ++i) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+            if (form == Cells::Text) {
                 cells->emplace_back(t ? t : "");
+                continue;
+            }
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                cells->emplace_back("NULL");
+                break;
+            case SQLITE_INTEGER:
+                cells->emplace_back(t);
+                break;
+            case SQLITE_FLOAT: {
+                char b[32];  // every digit the double holds, so that it comes back as it was
+                std::snprintf(b, sizeof b, "%.17g", sqlite3_column_double(st, i));
+                cells->emplace_back(b);
+                break;
+            }
+            default: {
+                std::string quoted = "'";
+                for (const char *c = t; *c; ++c)
+                    quoted += *c == '\'' ? std::string("''") : std::string(1, *c);
+                cells->push_back(quoted + "'");
+            }
             }
         }
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE ? rows : -1;
     }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? rows : -1;
+}
+
+// Runs one hand-written statement on the history through the C API of either backend, as
+// rawFileRun does.
+inline long rawRun(const History &h, const char *sql, std::vector<std::string> *cells = nullptr,
+                   Cells form = Cells::Text)
+{
+    if (h.backend() == Backend::Sqlite)
+        return rawFileRun(rawFile(h.filePath()), sql, cells, form);
+    long rows = 0;
     MYSQL *db = rawMysql(h.serverParams());
     if (!db || mysql_real_query(db, sql, std::strlen(sql)) != 0)
         return -1;
@@ -78,13 +114,27 @@ inline long rawRun(const History &h, const char *sql, std::vector<std::string> *
     if (!res)
         return mysql_field_count(db) == 0 ? 0 : -1;
     const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(res);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         ++rows;
         if (!cells)
             continue;
         const unsigned long *lengths = mysql_fetch_lengths(res);
-        for (unsigned i = 0; i < n; ++i)
-            cells->emplace_back(row[i] ? std::string(row[i], lengths[i]) : std::string());
+        for (unsigned i = 0; i < n; ++i) {
+            if (form == Cells::Text) {
+                cells->emplace_back(row[i] ? std::string(row[i], lengths[i]) : std::string());
+            } else if (!row[i]) {
+                cells->emplace_back("NULL");
+            } else if (IS_NUM(fields[i].type)) {
+                cells->emplace_back(row[i], lengths[i]);
+            } else {
+                std::string quoted(2 * lengths[i] + 3, '\0');
+                quoted[0] = '\'';
+                const unsigned long length = mysql_real_escape_string(db, &quoted[1], row[i], lengths[i]);
+                quoted.resize(length + 1);
+                cells->push_back(quoted + "'");
+            }
+        }
     }
     const bool ok = mysql_errno(db) == 0;
     mysql_free_result(res);
