@@ -68,12 +68,15 @@ inline long rawFileRun(sqlite3 *db, const char *sql, std::vector<std::string> *c
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++rows;
         for (int i = 0, n = sqlite3_column_count(st); cells && i < n; ++i) {
+            // The type first: reading a number as text may convert it, after which its type is
+            // no longer told.
+            const int type = sqlite3_column_type(st, i);
             const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
             if (form == Cells::Text) {
                 cells->emplace_back(t ? t : "");
                 continue;
             }
-            switch (sqlite3_column_type(st, i)) {
+            switch (type) {
             case SQLITE_NULL:
                 cells->emplace_back("NULL");
                 break;
